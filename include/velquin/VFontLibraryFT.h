@@ -1,0 +1,50 @@
+#ifndef VELQUIN_VFONTLIBRARYFT_H
+#define VELQUIN_VFONTLIBRARYFT_H
+
+#include <velquin/Export.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Velquin {
+
+class VFontFT;
+class VFontLibraryFTImpl;
+
+// The entry object: owns one FreeType library instance and opens fonts with
+// it. A handle: copies share the instance, and the last copy releases it.
+//
+// Threads: a library and every font opened through it are used by one thread
+// at a time. Handles may be copied and released on any thread.
+class VELQUIN_API VFontLibraryFT {
+public:
+    // Initialises FreeType. If that fails, the object still exists and every
+    // CreateFontFT returns null.
+    VFontLibraryFT();
+    VFontLibraryFT(const VFontLibraryFT& other);
+    VFontLibraryFT& operator=(const VFontLibraryFT& other);
+    ~VFontLibraryFT();
+
+    // Opens the first face (index 0) of the font file at path, read-only, and
+    // sets its pixel size with FreeType's rules (0 in one dimension takes the
+    // other's value). Returns null when the file cannot be opened (missing,
+    // unreadable, not a font, or a null path); a refused size is ignored.
+    // The font keeps this library's FreeType instance alive, so fonts and
+    // library handles may be released in any order.
+    std::shared_ptr<VFontFT> CreateFontFT(const char* path, int pixelWidth, int pixelHeight);
+
+    // Adds the installed TrueType and OpenType font files to fonts: key, the
+    // file entry as the system registers it; value, its full path. Existing
+    // entries under other keys stay. Returns false, with fonts unchanged, when
+    // the system's font list cannot be read.
+    static bool ListSystemFonts(std::unordered_map<std::string, std::string>& fonts);
+
+private:
+    friend class VFontLibraryFTAccess;
+    std::shared_ptr<VFontLibraryFTImpl> impl;
+};
+
+} // namespace Velquin
+
+#endif

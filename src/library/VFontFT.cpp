@@ -1,0 +1,44 @@
+#include <velquin/VFontFT.h>
+
+#include "VFontFTImpl.h"
+#include "VFontLibraryFTImpl.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace Velquin {
+
+VFontFTImpl::VFontFTImpl(FT_Face face_, std::shared_ptr<VFontLibraryFTImpl> owner)
+    : library(std::move(owner)), face(face_)
+{
+}
+
+VFontFTImpl::~VFontFTImpl()
+{
+    FT_Done_Face(face);
+}
+
+void VFontFTImpl::Update(int pixelWidth, int pixelHeight)
+{
+    FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth), static_cast<FT_UInt>(pixelHeight));
+}
+
+VFontFT::VFontFT(const std::shared_ptr<VFontFTImpl>& impl_) : impl(impl_)
+{
+    if (impl == nullptr) {
+        throw std::invalid_argument("VFontFT needs an open font implementation");
+    }
+}
+
+VFontFT::VFontFT(const VFontFT& other) = default;
+
+VFontFT& VFontFT::operator=(const VFontFT& other) = default;
+
+VFontFT::~VFontFT() = default;
+
+void VFontFT::Update(int pixelWidth, int pixelHeight)
+{
+    impl->Update(pixelWidth, pixelHeight);
+}
+
+} // namespace Velquin

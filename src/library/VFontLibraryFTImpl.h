@@ -1,0 +1,34 @@
+#ifndef VELQUIN_VFONTLIBRARYFTIMPL_H
+#define VELQUIN_VFONTLIBRARYFTIMPL_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+
+namespace Velquin {
+
+class VFontFTImpl;
+
+// Owns one FreeType library instance; library is null when FreeType could not
+// be initialised, and then every open fails.
+class VFontLibraryFTImpl {
+public:
+    VFontLibraryFTImpl();
+    ~VFontLibraryFTImpl();
+    VFontLibraryFTImpl(const VFontLibraryFTImpl&) = delete;
+    VFontLibraryFTImpl& operator=(const VFontLibraryFTImpl&) = delete;
+
+    // Opens face 0 of path and sets its pixel size; null when FreeType cannot
+    // open it. owner is this object's own shared pointer: the font keeps it,
+    // so the FreeType instance outlives every face opened through it.
+    static std::shared_ptr<VFontFTImpl> CreateFontFT(const std::shared_ptr<VFontLibraryFTImpl>& owner,
+                                                     const char* path, int pixelWidth,
+                                                     int pixelHeight);
+
+    FT_Library library;
+};
+
+} // namespace Velquin
+
+#endif
