@@ -1,0 +1,59 @@
+#include <velquin/VFontFT.h>
+
+#include "library/VFontFTImpl.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Velquin {
+
+namespace {
+
+// 26.6 values as floats, undivided. The bearings' subtractions are done in
+// 64 bits so that no FT_Pos width (32-bit long on Windows) can overflow.
+float Float266(std::int64_t value)
+{
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+std::shared_ptr<VFontChar> VFontFTImpl::Decompose(wchar_t character)
+{
+    // The space has no outline worth keeping; callers place it by advance.
+    if (character == L' ') {
+        return nullptr;
+    }
+    const auto cached = glyphCache.find(character);
+    if (cached != glyphCache.end()) {
+        return cached->second;
+    }
+
+    // Throws one of GlyphOutline's messages before anything is cached.
+    const auto outline = std::make_shared<GlyphOutline>(character, face);
+    auto record = std::make_shared<VFontChar>(outline);
+
+    // The slot still holds the glyph that the outline was loaded from.
+    const FT_Glyph_Metrics& slot = face->glyph->metrics;
+    VFontMetrics& metrics = *record->metrics;
+    metrics.SetWidth(Float266(slot.width));
+    metrics.SetHeight(Float266(slot.height));
+    metrics.SetHorizontalBearing(
+        vqk::Vector2(Float266(slot.horiBearingX),
+                     Float266(static_cast<std::int64_t>(slot.horiBearingY) - slot.height)));
+    metrics.SetHorizontalAdvance(Float266(slot.horiAdvance));
+    metrics.SetVerticalBearing(
+        vqk::Vector2(Float266(slot.vertBearingX),
+                     Float266(static_cast<std::int64_t>(slot.vertBearingY) - slot.height)));
+    metrics.SetVerticalAdvance(Float266(slot.vertAdvance));
+
+    glyphCache.emplace(character, record);
+    return record;
+}
+
+std::shared_ptr<VFontChar> VFontFT::Decompose(wchar_t character)
+{
+    return impl->Decompose(character);
+}
+
+} // namespace Velquin

@@ -1,0 +1,147 @@
+#include <velquin/GlyphOutline.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace Velquin {
+
+namespace {
+
+const wchar_t* const kUnableToLoadGlyph = L"[ERROR] Unable to load glyph. Method: LoadFontFace.";
+const wchar_t* const kInvalidOutline = L"[ERROR] Invalid_Outline. Method: LoadFontFace.";
+const wchar_t* const kOrientationUnknown =
+    L"[ERROR] The orientation cannot be determined. That is, different parts of the glyph "
+    L"have different orientation. Method: LoadFontFace.";
+
+// True when the contour end indices describe exactly the outline's points:
+// strictly increasing, the last one at the last point. FreeType's loaders
+// guarantee this; checking it keeps a faulty driver or font from sending the
+// edge loop outside the point array.
+bool HasConsistentContours(const FT_Outline& outline)
+{
+    if (outline.n_contours < 0 || outline.n_points < 0) {
+        return false;
+    }
+    if (outline.n_contours == 0) {
+        return outline.n_points == 0;
+    }
+    int previousEnd = -1;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int end = outline.contours[c];
+        if (end <= previousEnd || end >= outline.n_points) {
+            return false;
+        }
+        previousEnd = end;
+    }
+    return previousEnd == outline.n_points - 1;
+}
+
+} // namespace
+
+GlyphOutline::GlyphOutline(wchar_t character, FT_Face face)
+{
+    LoadFontFace(character, face);
+}
+
+void GlyphOutline::LoadFontFace(wchar_t character, FT_Face face)
+{
+    // Zero-extended: a 16-bit wchar_t is unsigned already; a 32-bit one is
+    // passed on whole, so codes beyond the Basic Multilingual Plane reach the
+    // character map.
+    using UnsignedChar = std::make_unsigned<wchar_t>::type;
+    const FT_ULong code = static_cast<UnsignedChar>(character);
+    const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        throw std::wstring(kUnableToLoadGlyph);
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || !HasConsistentContours(slot->outline)) {
+        throw std::wstring(kInvalidOutline);
+    }
+
+    horizontalAdvance = static_cast<std::int32_t>(slot->metrics.horiAdvance);
+    glyphWidth = static_cast<std::int32_t>(slot->metrics.width);
+
+    FT_Outline& outline = slot->outline;
+    const int contourCount = outline.n_contours;
+    const int pointCount = outline.n_points;
+    const FT_Orientation orientation = FT_Outline_Get_Orientation(&outline);
+
+    points.reserve(static_cast<std::size_t>(pointCount));
+    for (int i = 0; i < pointCount; ++i) {
+        points.emplace_back(static_cast<float>(outline.points[i].x),
+                            static_cast<float>(outline.points[i].y));
+    }
+    if (contourCount <= 0) {
+        return;
+    }
+
+    // Every point starts one edge, so the sizes are known before copying.
+    edges.reserve(static_cast<std::size_t>(pointCount));
+    contourRanges.reserve(2 * static_cast<std::size_t>(contourCount));
+    contourKinds.reserve(static_cast<std::size_t>(contourCount));
+
+    int first = 0;
+    for (int c = 0; c < contourCount; ++c) {
+        const int last = outline.contours[c];
+        const auto firstEdge = static_cast<std::int32_t>(edges.size());
+        contourRanges.push_back(firstEdge);
+        for (int j = first; j < last; ++j) {
+            edges.push_back(GlyphEdge{points[j], points[j + 1]});
+        }
+        edges.push_back(GlyphEdge{points[last], points[first]});
+        const auto lastEdge = static_cast<std::int32_t>(edges.size() - 1);
+        contourRanges.push_back(lastEdge);
+
+        const bool counterClockwise = IsCounterClockwise(firstEdge, lastEdge);
+        switch (orientation) {
+        case FT_ORIENTATION_TRUETYPE: // filled contours run clockwise
+            contourKinds.push_back(counterClockwise ? 0 : 1);
+            break;
+        case FT_ORIENTATION_POSTSCRIPT: // filled contours run counter-clockwise
+            contourKinds.push_back(counterClockwise ? 1 : 0);
+            break;
+        default:
+            throw std::wstring(kOrientationUnknown);
+        }
+        first = last + 1;
+    }
+}
+
+bool GlyphOutline::IsCounterClockwise(std::int32_t firstEdge, std::int32_t lastEdge) const
+{
+    if (firstEdge > lastEdge) {
+        return false;
+    }
+    // Twice the signed area (shoelace), positive when counter-clockwise with
+    // y up. The coordinates are whole numbers, so the terms and partial sums
+    // are exact in double up to 2^53, and a 64-bit sum holds them at any
+    // pixel size in practical use. Out-of-range sums saturate rather than
+    // overflow, which keeps the sign.
+    constexpr double kLimit = 9223372036854775807.0; // 2^63, as a double
+    std::int64_t doubledArea = 0;
+    for (std::int32_t k = firstEdge; k <= lastEdge; ++k) {
+        const GlyphEdge& edge = edges[static_cast<std::size_t>(k)];
+        const double term = static_cast<double>(edge.start.x) * edge.end.y -
+                            static_cast<double>(edge.end.x) * edge.start.y;
+        const double next = static_cast<double>(doubledArea) + term;
+        if (next >= kLimit) {
+            doubledArea = INT64_MAX;
+        } else if (next <= -kLimit) {
+            doubledArea = INT64_MIN;
+        } else {
+            doubledArea = static_cast<std::int64_t>(next);
+        }
+    }
+    // A doubled area of 0 or 1 (a point, or a contour folded onto a line)
+    // counts as clockwise.
+    return doubledArea / 2 > 0;
+}
+
+} // namespace Velquin
