@@ -1,0 +1,99 @@
+#include "BenchFonts.h"
+
+#include FT_OUTLINE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace VelquinBench {
+
+const std::vector<BenchFont>& InstalledFonts()
+{
+    static const std::vector<BenchFont> fonts = [] {
+        const BenchFont candidates[] = {
+            {"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+            {"TeXGyreHeros",
+             "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf"},
+        };
+        std::vector<BenchFont> found;
+        for (const BenchFont& font : candidates) {
+            if (std::ifstream(font.path, std::ios::binary).good()) {
+                found.push_back(font);
+            } else {
+                std::fprintf(stderr, "bench: %s not installed (run scripts/setup); skipped\n",
+                             font.path);
+            }
+        }
+        return found;
+    }();
+    return fonts;
+}
+
+FT_Library BareLibrary()
+{
+    struct Owner {
+        FT_Library library = nullptr;
+        Owner()
+        {
+            if (FT_Init_FreeType(&library) != 0) {
+                std::fprintf(stderr, "bench: FT_Init_FreeType failed\n");
+                std::abort();
+            }
+        }
+        ~Owner() { FT_Done_FreeType(library); }
+    };
+    static Owner owner;
+    return owner.library;
+}
+
+FaceHandle OpenBareFace(const BenchFont& font)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(BareLibrary(), font.path, 0, &face) != 0) {
+        std::fprintf(stderr, "bench: cannot open %s\n", font.path);
+        std::abort();
+    }
+    FT_Set_Pixel_Sizes(face, 0, kPixelHeight);
+    return FaceHandle(face);
+}
+
+namespace {
+
+bool OutlineExtractable(FT_Face face, FT_ULong code)
+{
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        return false;
+    }
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return false;
+    }
+    FT_Outline* outline = &face->glyph->outline;
+    return outline->n_contours <= 0 ||
+           FT_Outline_Get_Orientation(outline) != FT_ORIENTATION_NONE;
+}
+
+} // namespace
+
+const std::vector<wchar_t>& BenchCharacters(const BenchFont& font)
+{
+    static std::map<std::string, std::vector<wchar_t>> lists;
+    auto found = lists.find(font.path);
+    if (found != lists.end()) {
+        return found->second;
+    }
+    FaceHandle face = OpenBareFace(font);
+    std::vector<wchar_t> characters;
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face.get(), &index); index != 0;
+         code = FT_Get_Next_Char(face.get(), code, &index)) {
+        if (code != 32 && OutlineExtractable(face.get(), code)) {
+            characters.push_back(static_cast<wchar_t>(code));
+        }
+    }
+    return lists.emplace(font.path, std::move(characters)).first->second;
+}
+
+} // namespace VelquinBench

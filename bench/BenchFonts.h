@@ -1,0 +1,47 @@
+#ifndef VELQUIN_BENCH_BENCHFONTS_H
+#define VELQUIN_BENCH_BENCHFONTS_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The fonts, characters and FreeType handles that every benchmark pair shares,
+// so that both sides of a pair work on exactly the same glyphs.
+namespace VelquinBench {
+
+// Pixel size of every benchmark (width 0 takes the height, as callers do).
+constexpr int kPixelHeight = 48;
+
+struct BenchFont {
+    const char* label; // short name used in benchmark names
+    const char* path;
+};
+
+// DejaVu Sans (TrueType outlines) and TeX Gyre Heros (CFF outlines); only the
+// ones installed on this machine.
+const std::vector<BenchFont>& InstalledFonts();
+
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+// One FreeType instance for all the bare calls, kept for the whole run.
+FT_Library BareLibrary();
+
+// Opens face 0 of the font at kPixelHeight. Aborts the run on failure: a
+// benchmark on a font that cannot be opened would measure nothing.
+FaceHandle OpenBareFace(const BenchFont& font);
+
+// Every character of the font's selected character map, in code order, less
+// the space (which Decompose and CreateCharBitmap answer without FreeType)
+// and less the characters whose outline cannot be extracted (load error, not
+// an outline, or no fill orientation), which Decompose throws for.
+const std::vector<wchar_t>& BenchCharacters(const BenchFont& font);
+
+} // namespace VelquinBench
+
+#endif
