@@ -41,6 +41,12 @@ std::shared_ptr<VFontFTImpl> VFontLibraryFTImpl::CreateFontFT(
     if (FT_New_Face(owner->library, path, 0, &opened) != 0) {
         return nullptr;
     }
+    // FreeType selects only a Unicode map by itself. A face whose only map
+    // is Microsoft Symbol would otherwise take character codes as glyph
+    // indices; CreateCharBitmap moves codes into the symbol range for it.
+    if (opened->charmap == nullptr) {
+        FT_Select_Charmap(opened, FT_ENCODING_MS_SYMBOL);
+    }
     // Held so that the face is closed if making the implementation throws.
     std::unique_ptr<FT_FaceRec_, FaceCloser> face(opened);
     auto font = std::make_shared<VFontFTImpl>(face.get(), owner);
