@@ -1,0 +1,441 @@
+#include "geometry/OutlineMesh.h"
+
+#include <velquin/VFontChar.h>
+#include <velquin/VFontFT.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Velquin {
+namespace {
+
+constexpr int kFirstMarker = 2;
+
+struct Point {
+    double x;
+    double y;
+};
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// Contour c spans edges first ... last; false for a range that does not lie
+// within the edges (only hand-built records have one).
+bool ContourRange(const std::vector<std::int32_t>& ranges, std::size_t contour, std::size_t edgeCount,
+                  std::size_t& first, std::size_t& last)
+{
+    const std::int32_t f = ranges[2 * contour];
+    const std::int32_t l = ranges[2 * contour + 1];
+    if (f < 0 || l < f || static_cast<std::size_t>(l) >= edgeCount) {
+        return false;
+    }
+    first = static_cast<std::size_t>(f);
+    last = static_cast<std::size_t>(l);
+    return true;
+}
+
+// Read access to the segments of a cleaned outline.
+class SegmentView {
+public:
+    explicit SegmentView(const TriangulationInput& input) : input_(input) {}
+
+    std::size_t Count() const { return input_.segmentMarkers.size(); }
+    Point From(std::size_t s) const { return PointAt(input_.segments[2 * s]); }
+    Point To(std::size_t s) const { return PointAt(input_.segments[2 * s + 1]); }
+    std::size_t Contour(std::size_t s) const
+    {
+        return static_cast<std::size_t>(input_.segmentMarkers[s] - kFirstMarker);
+    }
+
+private:
+    Point PointAt(int index) const
+    {
+        const double* xy = &input_.coordinates[2 * static_cast<std::size_t>(index)];
+        return {xy[0], xy[1]};
+    }
+
+    const TriangulationInput& input_;
+};
+
+// What a horizontal ray from a point towards +x finds among the segments.
+struct RaySurvey {
+    int totalWinding = 0;     // non-zero: some contour fills the point
+    int contourWinding = 0;   // the winding of the contour asked about alone
+    bool onBoundary = false;  // the point lies on a segment
+    std::size_t nearestContour = std::numeric_limits<std::size_t>::max();
+};
+
+RaySurvey SurveyPoint(const SegmentView& segments, Point p, std::size_t contour)
+{
+    RaySurvey survey;
+    double nearestX = std::numeric_limits<double>::infinity();
+    for (std::size_t s = 0; s < segments.Count(); ++s) {
+        const Point a = segments.From(s);
+        const Point b = segments.To(s);
+        if ((a.y < p.y && b.y < p.y) || (a.y > p.y && b.y > p.y)) {
+            continue;
+        }
+        const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
+        if (side == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x)) {
+            survey.onBoundary = true;
+        }
+        // Crossings to the right of p, counted half-open in y so that a ray
+        // through a vertex counts it once.
+        int step = 0;
+        if (a.y <= p.y && p.y < b.y && side > 0.0) {
+            step = 1;
+        } else if (b.y <= p.y && p.y < a.y && side < 0.0) {
+            step = -1;
+        }
+        if (step == 0) {
+            continue;
+        }
+        survey.totalWinding += step;
+        if (segments.Contour(s) == contour) {
+            survey.contourWinding += step;
+        }
+        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (x < nearestX) {
+            nearestX = x;
+            survey.nearestContour = segments.Contour(s);
+        }
+    }
+    return survey;
+}
+
+bool IsHoleRegionPoint(const RaySurvey& survey)
+{
+    return !survey.onBoundary && survey.totalWinding == 0 && survey.contourWinding != 0;
+}
+
+// Distance along origin + t * direction to the first segment other than the
+// given one; infinity when the ray meets none.
+double Clearance(const SegmentView& segments, Point origin, Point direction, std::size_t ownSegment)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t s = 0; s < segments.Count(); ++s) {
+        if (s == ownSegment) {
+            continue;
+        }
+        const Point a = segments.From(s);
+        const Point b = segments.To(s);
+        const double ex = b.x - a.x;
+        const double ey = b.y - a.y;
+        const double denominator = Cross(direction.x, direction.y, ex, ey);
+        if (denominator == 0.0) {
+            continue;
+        }
+        const double ox = a.x - origin.x;
+        const double oy = a.y - origin.y;
+        const double t = Cross(ox, oy, ex, ey) / denominator;
+        const double u = Cross(ox, oy, direction.x, direction.y) / denominator;
+        if (t > 0.0 && u >= 0.0 && u <= 1.0 && t < nearest) {
+            nearest = t;
+        }
+    }
+    return nearest;
+}
+
+// A point beside one of the contour's segments, halfway to the next segment
+// across, inside the contour and filled by no contour. Of all candidates (two
+// per segment) the one with the most room is taken, to stay clear of
+// rounding. Runs only for the rare hole whose average does not stand for it.
+bool FindHoleRegionPoint(const SegmentView& segments, std::size_t contour, std::size_t begin,
+                         std::size_t end, Point& found)
+{
+    double bestRoom = 0.0;
+    for (std::size_t s = begin; s < end; ++s) {
+        const Point a = segments.From(s);
+        const Point b = segments.To(s);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
+        for (const double side : {1.0, -1.0}) {
+            const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
+            const double room = Clearance(segments, middle, normal, s) * 0.5;
+            if (!std::isfinite(room) || room <= bestRoom) {
+                continue;
+            }
+            const Point candidate{middle.x + normal.x * room, middle.y + normal.y * room};
+            if (IsHoleRegionPoint(SurveyPoint(segments, candidate, contour))) {
+                found = candidate;
+                bestRoom = room;
+            }
+        }
+    }
+    return bestRoom > 0.0;
+}
+
+bool IsFinite(const vqk::Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Open-addressing table from a position to the input point at it, sized once
+// per outline.
+class PositionTable {
+public:
+    explicit PositionTable(std::size_t capacity)
+    {
+        std::size_t size = 16;
+        while (size < 2 * capacity) {
+            size *= 2;
+        }
+        mask_ = size - 1;
+        slots_.assign(size, kEmpty);
+    }
+
+    // The input point at p, or kEmpty after reserving its slot for index.
+    int FindOrInsert(const vqk::Vector2& p, int index, const std::vector<double>& coordinates)
+    {
+        for (std::size_t slot = Hash(p) & mask_;; slot = (slot + 1) & mask_) {
+            const int occupant = slots_[slot];
+            if (occupant == kEmpty) {
+                slots_[slot] = index;
+                return kEmpty;
+            }
+            const std::size_t at = 2 * static_cast<std::size_t>(occupant);
+            if (coordinates[at] == p.x && coordinates[at + 1] == p.y) {
+                return occupant;
+            }
+        }
+    }
+
+    static constexpr int kEmpty = -1;
+
+private:
+    static std::size_t Hash(const vqk::Vector2& p)
+    {
+        // + 0.0f makes -0 and +0, which compare equal, hash alike.
+        const float x = p.x + 0.0f;
+        const float y = p.y + 0.0f;
+        std::uint32_t xb = 0;
+        std::uint32_t yb = 0;
+        std::memcpy(&xb, &x, sizeof xb);
+        std::memcpy(&yb, &y, sizeof yb);
+        const std::uint64_t key = (static_cast<std::uint64_t>(xb) << 32) | yb;
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
+
+} // namespace
+
+void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::int32_t>& contourRanges,
+                  CleanedOutline& cleaned)
+{
+    TriangulationInput& input = cleaned.input;
+    input.coordinates.clear();
+    input.pointMarkers.clear();
+    input.segments.clear();
+    input.segmentMarkers.clear();
+    input.holes.clear();
+    cleaned.outlinePointOf.clear();
+    cleaned.contourSegmentBegin.clear();
+    cleaned.doubledSignedArea = 0.0;
+    cleaned.triangulable = false;
+
+    const std::size_t edgeCount = edges.size();
+    const std::size_t contours = contourRanges.size() / 2;
+    input.coordinates.reserve(2 * edgeCount);
+    input.pointMarkers.reserve(edgeCount);
+    input.segments.reserve(2 * edgeCount);
+    input.segmentMarkers.reserve(edgeCount);
+    cleaned.outlinePointOf.reserve(edgeCount);
+    cleaned.contourSegmentBegin.reserve(contours + 1);
+
+    PositionTable table(edgeCount);
+    std::vector<int> inputIndexOf(edgeCount, PositionTable::kEmpty);
+    for (std::size_t c = 0; c < contours; ++c) {
+        cleaned.contourSegmentBegin.push_back(input.segmentMarkers.size());
+        std::size_t first = 0;
+        std::size_t last = 0;
+        if (!ContourRange(contourRanges, c, edgeCount, first, last)) {
+            continue;
+        }
+        const int marker = kFirstMarker + static_cast<int>(c);
+        for (std::size_t k = first; k <= last; ++k) {
+            const vqk::Vector2& p = edges[k].start;
+            if (!IsFinite(p)) {
+                return;
+            }
+            const int index = input.PointCount();
+            const int existing = table.FindOrInsert(p, index, input.coordinates);
+            if (existing != PositionTable::kEmpty) {
+                inputIndexOf[k] = existing;
+                continue;
+            }
+            inputIndexOf[k] = index;
+            input.coordinates.push_back(p.x);
+            input.coordinates.push_back(p.y);
+            input.pointMarkers.push_back(marker);
+            cleaned.outlinePointOf.push_back(static_cast<std::uint32_t>(k));
+        }
+        for (std::size_t k = first; k <= last; ++k) {
+            const std::size_t next = k == last ? first : k + 1;
+            const int from = inputIndexOf[k];
+            const int to = inputIndexOf[next];
+            if (from == to) {
+                continue;
+            }
+            input.segments.push_back(from);
+            input.segments.push_back(to);
+            input.segmentMarkers.push_back(marker);
+            const vqk::Vector2& a = edges[k].start;
+            const vqk::Vector2& b = edges[next].start;
+            cleaned.doubledSignedArea += Cross(a.x, a.y, b.x, b.y);
+        }
+    }
+    cleaned.contourSegmentBegin.push_back(input.segmentMarkers.size());
+    cleaned.triangulable = input.PointCount() >= 3;
+}
+
+void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
+{
+    std::vector<double>& holes = cleaned.input.holes;
+    holes.clear();
+    if (!cleaned.triangulable) {
+        return;
+    }
+    const SegmentView segments(cleaned.input);
+    const std::size_t contours = cleaned.contourSegmentBegin.size() - 1;
+    for (std::size_t c = 0; c < contours; ++c) {
+        const std::size_t begin = cleaned.contourSegmentBegin[c];
+        const std::size_t end = cleaned.contourSegmentBegin[c + 1];
+        // Fewer than three segments enclose nothing.
+        if (c >= outline.contourKinds.size() || outline.contourKinds[c] == 1 || end - begin < 3) {
+            continue;
+        }
+        const auto first = static_cast<std::size_t>(outline.contourRanges[2 * c]);
+        const auto last = static_cast<std::size_t>(outline.contourRanges[2 * c + 1]);
+        // The plain average of the contour's points, summed in single precision.
+        float sumX = 0.0f;
+        float sumY = 0.0f;
+        for (std::size_t k = first; k <= last; ++k) {
+            sumX += outline.edges[k].start.x;
+            sumY += outline.edges[k].start.y;
+        }
+        const float count = static_cast<float>(last - first + 1);
+        Point hole{sumX / count, sumY / count};
+
+        // When the first segment to the right of the average is this
+        // contour's, the region around the average is the one that the
+        // contour bounds on its inner side.
+        const RaySurvey survey = SurveyPoint(segments, hole, c);
+        if (!(IsHoleRegionPoint(survey) && survey.nearestContour == c) &&
+            !FindHoleRegionPoint(segments, c, begin, end, hole)) {
+            continue;
+        }
+        holes.push_back(hole.x);
+        holes.push_back(hole.y);
+    }
+}
+
+void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput& output)
+{
+    const TriangulationInput& input = cleaned.input;
+    const int inputPoints = input.PointCount();
+    auto pointAt = [&](int index) {
+        const double* xy = index < inputPoints
+                               ? &input.coordinates[2 * static_cast<std::size_t>(index)]
+                               : &output.addedPoints[2 * static_cast<std::size_t>(index - inputPoints)];
+        return Point{xy[0], xy[1]};
+    };
+    std::vector<int>& triangles = output.triangles;
+
+    double doubledMeshArea = 0.0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Point a = pointAt(triangles[t]);
+        const Point b = pointAt(triangles[t + 1]);
+        const Point c = pointAt(triangles[t + 2]);
+        doubledMeshArea += Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+    }
+    // Both areas are sums of whole-number products unless segments cross;
+    // then they differ by the rounding of the crossing points.
+    const double tolerance = 1e-9 * (doubledMeshArea + 1.0);
+    if (std::fabs(doubledMeshArea - std::fabs(cleaned.doubledSignedArea)) <= tolerance) {
+        return;
+    }
+
+    // Every triangle lies within one region bounded by segments, so the
+    // winding at its centroid is the region's.
+    const SegmentView segments(input);
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Point a = pointAt(triangles[t]);
+        const Point b = pointAt(triangles[t + 1]);
+        const Point c = pointAt(triangles[t + 2]);
+        const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+        if (SurveyPoint(segments, centroid, 0).totalWinding != 0) {
+            std::copy(triangles.begin() + static_cast<std::ptrdiff_t>(t),
+                      triangles.begin() + static_cast<std::ptrdiff_t>(t + 3),
+                      triangles.begin() + static_cast<std::ptrdiff_t>(kept));
+            kept += 3;
+        }
+    }
+    triangles.resize(kept);
+}
+
+OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size_t outlinePointCount)
+{
+    OutlineTriangulation result;
+    if (!cleaned.triangulable) {
+        return result;
+    }
+    TriangulationOutput output;
+    RunTriangulator(cleaned.input, output);
+    RemoveUnfilledTriangles(cleaned, output);
+
+    const int inputPoints = cleaned.input.PointCount();
+    const auto firstAdded = static_cast<std::uint32_t>(outlinePointCount);
+    result.indices.resize(output.triangles.size());
+    for (std::size_t i = 0; i < output.triangles.size(); ++i) {
+        const int index = output.triangles[i];
+        result.indices[i] = index < inputPoints
+                                ? cleaned.outlinePointOf[static_cast<std::size_t>(index)]
+                                : firstAdded + static_cast<std::uint32_t>(index - inputPoints);
+    }
+    result.addedPoints = std::move(output.addedPoints);
+    return result;
+}
+
+bool VFontFT::CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float divisor,
+                           std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices)
+{
+    if (!character) {
+        return false;
+    }
+    const std::shared_ptr<GlyphOutline>& outline = character->outline;
+    if (!outline || outline->points.empty()) {
+        return false;
+    }
+
+    // Edge k starts at point k; a record whose edges do not match its points
+    // (only a hand-built one) has no triangulation that names its points.
+    OutlineTriangulation mesh;
+    if (outline->edges.size() == outline->points.size()) {
+        CleanedOutline cleaned;
+        CleanOutline(outline->edges, outline->contourRanges, cleaned);
+        AddHolePoints(*outline, cleaned);
+        mesh = TriangulateOutline(cleaned, outline->points.size());
+    }
+
+    // Everything that can fail is done; only now do the caller's vectors
+    // change. Grow geometrically: callers append many characters to one
+    // vector, and an exact reserve per call would copy it every time.
+    const std::size_t addedCount = mesh.addedPoints.size() / 2;
+    const std::size_t needed = vertices.size() + outline->points.size() + addedCount;
+    if (needed > vertices.capacity()) {
+        vertices.reserve(std::max(needed, 2 * vertices.capacity()));
+    }
+    for (const vqk::Vector2& p : outline->points) {
+        vertices.emplace_back(p.x / divisor, p.y / divisor, 0.0f);
+    }
+    for (std::size_t i = 0; i < addedCount; ++i) {
+        vertices.emplace_back(static_cast<float>(mesh.addedPoints[2 * i]) / divisor,
+                              static_cast<float>(mesh.addedPoints[2 * i + 1]) / divisor, 0.0f);
+    }
+    indices.swap(mesh.indices);
+    return true;
+}
+
+} // namespace Velquin

@@ -1,0 +1,48 @@
+#ifndef VELQUIN_GEOMETRY_TRIANGLEMESHER_H
+#define VELQUIN_GEOMETRY_TRIANGLEMESHER_H
+
+// The one layer over the Triangle library. Only TriangleMesher.cpp includes
+// triangle.h (it defines REAL, VOID and INT_PTR, and must not meet windows.h);
+// everything else speaks in these plain records.
+
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// A planar straight-line graph ready for the triangulator, in outline units
+// (26.6 as double, 64 = 1 pixel, y up).
+//
+// Preconditions, which CleanOutline establishes and the triangulator needs to
+// terminate: at least three distinct points, no two points at one position,
+// every coordinate finite, no segment from a point to itself, and every
+// segment index below the point count.
+struct TriangulationInput {
+    std::vector<double> coordinates;    // x, y per point
+    std::vector<int> pointMarkers;      // one per point
+    std::vector<int> segments;          // two point indices per segment
+    std::vector<int> segmentMarkers;    // one per segment
+    std::vector<double> holes;          // x, y per hole point
+
+    int PointCount() const { return static_cast<int>(pointMarkers.size()); }
+};
+
+// What the triangulator returns, copied out of its arrays.
+struct TriangulationOutput {
+    // Three point indices per triangle, counter-clockwise. Indices below the
+    // input's point count name input points; the others name addedPoints.
+    std::vector<int> triangles;
+    // Points the triangulator inserted where segments cross, x, y each, in its
+    // order (index PointCount() + i is entry i).
+    std::vector<double> addedPoints;
+};
+
+// Calls the triangulator once with the switches "pzQ" (planar straight-line
+// graph, indices from 0, nothing printed) and releases every array it
+// allocated. The input must meet the preconditions above; input that does
+// not can make the triangulator end the process or never return.
+void RunTriangulator(const TriangulationInput& input, TriangulationOutput& output);
+
+} // namespace Velquin
+
+#endif
