@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,29 @@ bool HasConsistentContours(const FT_Outline& outline)
         previousEnd = end;
     }
     return previousEnd == outline.n_points - 1;
+}
+
+// Coordinates up to 2^22 in 1/64 pixel (65536 pixels from the origin) keep
+// each shoelace term below 2^45, so 65535 of them sum without overflow.
+constexpr float kExactCoordinate = 4194304.0f;
+
+bool InExactRange(const vqk::Vector2& point)
+{
+    return std::fabs(point.x) <= kExactCoordinate && std::fabs(point.y) <= kExactCoordinate;
+}
+
+// The doubled area of a contour that reaches beyond kExactCoordinate, in
+// doubles: only its sign matters there, and it cannot overflow.
+double LargeDoubledArea(const std::vector<GlyphEdge>& edges, std::int32_t firstEdge,
+                        std::int32_t lastEdge)
+{
+    double doubledArea = 0.0;
+    for (std::int32_t k = firstEdge; k <= lastEdge; ++k) {
+        const GlyphEdge& edge = edges[static_cast<std::size_t>(k)];
+        doubledArea += static_cast<double>(edge.start.x) * edge.end.y -
+                       static_cast<double>(edge.end.x) * edge.start.y;
+    }
+    return doubledArea;
 }
 
 } // namespace
@@ -83,20 +107,25 @@ void GlyphOutline::LoadFontFace(wchar_t character, FT_Face face)
     }
 
     // Every point starts one edge, so the sizes are known before copying.
-    edges.reserve(static_cast<std::size_t>(pointCount));
+    // The edges are written in place, member by member: building each one as
+    // a temporary and copying it in costs a store-forwarding stall per edge.
+    edges.resize(static_cast<std::size_t>(pointCount));
     contourRanges.reserve(2 * static_cast<std::size_t>(contourCount));
     contourKinds.reserve(static_cast<std::size_t>(contourCount));
 
     int first = 0;
     for (int c = 0; c < contourCount; ++c) {
+        // Contour c owns points first..last and the edges of the same indices.
         const int last = outline.contours[c];
-        const auto firstEdge = static_cast<std::int32_t>(edges.size());
-        contourRanges.push_back(firstEdge);
         for (int j = first; j < last; ++j) {
-            edges.push_back(GlyphEdge{points[j], points[j + 1]});
+            edges[j].start = points[j];
+            edges[j].end = points[j + 1];
         }
-        edges.push_back(GlyphEdge{points[last], points[first]});
-        const auto lastEdge = static_cast<std::int32_t>(edges.size() - 1);
+        edges[last].start = points[last];
+        edges[last].end = points[first];
+        const auto firstEdge = static_cast<std::int32_t>(first);
+        const auto lastEdge = static_cast<std::int32_t>(last);
+        contourRanges.push_back(firstEdge);
         contourRanges.push_back(lastEdge);
 
         const bool counterClockwise = IsCounterClockwise(firstEdge, lastEdge);
@@ -120,28 +149,25 @@ bool GlyphOutline::IsCounterClockwise(std::int32_t firstEdge, std::int32_t lastE
         return false;
     }
     // Twice the signed area (shoelace), positive when counter-clockwise with
-    // y up. The coordinates are whole numbers, so the terms and partial sums
-    // are exact in double up to 2^53, and a 64-bit sum holds them at any
-    // pixel size in practical use. Out-of-range sums saturate rather than
-    // overflow, which keeps the sign.
-    constexpr double kLimit = 9223372036854775807.0; // 2^63, as a double
+    // y up. Coordinates are whole numbers; within kExactCoordinate every term
+    // and every partial sum of a contour of up to 65535 points is exact in 64
+    // bits, so the result is exact where a 32-bit sum is and stays right
+    // where a 32-bit sum would overflow.
     std::int64_t doubledArea = 0;
     for (std::int32_t k = firstEdge; k <= lastEdge; ++k) {
         const GlyphEdge& edge = edges[static_cast<std::size_t>(k)];
-        const double term = static_cast<double>(edge.start.x) * edge.end.y -
-                            static_cast<double>(edge.end.x) * edge.start.y;
-        const double next = static_cast<double>(doubledArea) + term;
-        if (next >= kLimit) {
-            doubledArea = INT64_MAX;
-        } else if (next <= -kLimit) {
-            doubledArea = INT64_MIN;
-        } else {
-            doubledArea = static_cast<std::int64_t>(next);
+        if (!InExactRange(edge.start) || !InExactRange(edge.end)) {
+            return LargeDoubledArea(edges, firstEdge, lastEdge) >= 2.0;
         }
+        const auto startX = static_cast<std::int64_t>(edge.start.x);
+        const auto startY = static_cast<std::int64_t>(edge.start.y);
+        const auto endX = static_cast<std::int64_t>(edge.end.x);
+        const auto endY = static_cast<std::int64_t>(edge.end.y);
+        doubledArea += startX * endY - endX * startY;
     }
     // A doubled area of 0 or 1 (a point, or a contour folded onto a line)
     // counts as clockwise.
-    return doubledArea / 2 > 0;
+    return doubledArea >= 2;
 }
 
 } // namespace Velquin
