@@ -31,6 +31,12 @@ const std::vector<BenchFont>& InstalledFonts()
     return fonts;
 }
 
+void Fail(const char* what, const char* path)
+{
+    std::fprintf(stderr, "bench: %s (%s)\n", what, path);
+    std::exit(EXIT_FAILURE);
+}
+
 FT_Library BareLibrary()
 {
     struct Owner {
@@ -38,8 +44,7 @@ FT_Library BareLibrary()
         Owner()
         {
             if (FT_Init_FreeType(&library) != 0) {
-                std::fprintf(stderr, "bench: FT_Init_FreeType failed\n");
-                std::abort();
+                Fail("FT_Init_FreeType failed", "-");
             }
         }
         ~Owner() { FT_Done_FreeType(library); }
@@ -52,11 +57,20 @@ FaceHandle OpenBareFace(const BenchFont& font)
 {
     FT_Face face = nullptr;
     if (FT_New_Face(BareLibrary(), font.path, 0, &face) != 0) {
-        std::fprintf(stderr, "bench: cannot open %s\n", font.path);
-        std::abort();
+        Fail("FT_New_Face failed", font.path);
     }
     FT_Set_Pixel_Sizes(face, 0, kPixelHeight);
     return FaceHandle(face);
+}
+
+std::shared_ptr<Velquin::VFontFT> OpenLibraryFont(Velquin::VFontLibraryFT& library,
+                                                  const BenchFont& font)
+{
+    std::shared_ptr<Velquin::VFontFT> opened = library.CreateFontFT(font.path, 0, kPixelHeight);
+    if (opened == nullptr) {
+        Fail("CreateFontFT failed", font.path);
+    }
+    return opened;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +32,21 @@ struct FaceDeleter {
 };
 using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
+// Prints what failed and ends the run with a failure status: a benchmark
+// whose set-up or bare calls fail would measure nothing, and the one-pass run
+// in scripts/test must notice.
+[[noreturn]] void Fail(const char* what, const char* path);
+
 // One FreeType instance for all the bare calls, kept for the whole run.
 FT_Library BareLibrary();
 
 // Opens face 0 of the font at kPixelHeight. Aborts the run on failure: a
 // benchmark on a font that cannot be opened would measure nothing.
 FaceHandle OpenBareFace(const BenchFont& font);
+
+// Opens the font through the library at kPixelHeight, or fails the run.
+std::shared_ptr<Velquin::VFontFT> OpenLibraryFont(Velquin::VFontLibraryFT& library,
+                                                  const BenchFont& font);
 
 // Every character of the font's selected character map, in code order, less
 // the space (which Decompose and CreateCharBitmap answer without FreeType)

@@ -6,8 +6,6 @@
 
 #include FT_GLYPH_H
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace VelquinBench {
@@ -17,11 +15,7 @@ void CreateCharBitmap(benchmark::State& state, const BenchFont& font)
 {
     const std::vector<wchar_t>& characters = BenchCharacters(font);
     Velquin::VFontLibraryFT library;
-    std::shared_ptr<Velquin::VFontFT> opened = library.CreateFontFT(font.path, 0, kPixelHeight);
-    if (opened == nullptr) {
-        state.SkipWithError("CreateFontFT failed");
-        return;
-    }
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
     const Velquin::VFontFT& handle = *opened;
     for (auto _ : state) {
         for (wchar_t character : characters) {

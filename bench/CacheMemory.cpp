@@ -79,11 +79,7 @@ int main()
     const std::vector<wchar_t>& characters = BenchCharacters(font);
 
     Velquin::VFontLibraryFT library;
-    std::shared_ptr<Velquin::VFontFT> opened = library.CreateFontFT(font.path, 0, kPixelHeight);
-    if (opened == nullptr) {
-        std::printf("memory: cannot open %s\n", font.path);
-        return 1;
-    }
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
     std::vector<std::shared_ptr<Velquin::VFontChar>> held;
     held.reserve(characters.size());
 

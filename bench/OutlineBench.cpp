@@ -10,24 +10,11 @@
 
 #include FT_OUTLINE_H
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
 namespace VelquinBench {
 namespace {
-
-std::shared_ptr<Velquin::VFontFT> OpenLibraryFont(Velquin::VFontLibraryFT& library,
-                                                  const BenchFont& font)
-{
-    std::shared_ptr<Velquin::VFontFT> opened = library.CreateFontFT(font.path, 0, kPixelHeight);
-    if (opened == nullptr) {
-        std::fprintf(stderr, "bench: CreateFontFT failed for %s\n", font.path);
-        std::abort();
-    }
-    return opened;
-}
 
 // Each pass opens a new font (outside the timing), so every Decompose is the
 // first call for its character: load, copy, classify, cache insert.
@@ -62,8 +49,7 @@ void BareOutlineLoad(benchmark::State& state, const BenchFont& font)
         for (wchar_t character : characters) {
             const FT_UInt index = FT_Get_Char_Index(bare, static_cast<FT_ULong>(character));
             if (FT_Load_Glyph(bare, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
-                state.SkipWithError("FT_Load_Glyph failed");
-                return;
+                Fail("FT_Load_Glyph failed", font.path);
             }
             benchmark::DoNotOptimize(FT_Outline_Get_Orientation(&bare->glyph->outline));
         }
