@@ -1,0 +1,164 @@
+// CharTo3DMesh against one bare triangulate call on the same cleaned input,
+// GLU's tessellator on the same contours, and CharTo3DSegements per edge.
+// The outlines are extracted once, outside every timing.
+#include "BareTriangle.h"
+#include "BenchRegistry.h"
+#include "GluTessellator.h"
+
+#include "geometry/OutlineMesh.h"
+
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace VelquinBench {
+namespace {
+
+struct MeshGlyph {
+    std::shared_ptr<Velquin::VFontChar> record;
+    Velquin::CleanedOutline cleaned; // what the library hands the triangulator
+    GluPolygon polygon;
+};
+
+// The font's characters that reach the triangulator: an outline with points
+// that the cleaning finds triangulable. Characters without (blank glyphs)
+// make CharTo3DMesh return before any work.
+struct MeshCorpus {
+    std::vector<MeshGlyph> glyphs;
+    double edges = 0; // summed over glyphs
+};
+
+const MeshCorpus& Corpus(const BenchFont& font)
+{
+    static std::map<std::string, MeshCorpus> corpora;
+    auto found = corpora.find(font.path);
+    if (found != corpora.end()) {
+        return found->second;
+    }
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    MeshCorpus corpus;
+    for (wchar_t character : BenchCharacters(font)) {
+        MeshGlyph glyph;
+        glyph.record = opened->Decompose(character);
+        const Velquin::GlyphOutline& outline = *glyph.record->outline;
+        if (outline.points.empty()) {
+            continue;
+        }
+        Velquin::CleanOutline(outline.edges, outline.contourRanges, glyph.cleaned);
+        Velquin::AddHolePoints(outline, glyph.cleaned);
+        if (!glyph.cleaned.triangulable) {
+            continue;
+        }
+        glyph.polygon = GluPolygonFromOutline(outline);
+        corpus.edges += static_cast<double>(outline.edges.size());
+        corpus.glyphs.push_back(std::move(glyph));
+    }
+    return corpora.emplace(font.path, std::move(corpus)).first->second;
+}
+
+// The whole operation: hole points, cleaning, the triangulator, the filled-
+// area check and the copies into the caller's vectors.
+void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
+{
+    const MeshCorpus& corpus = Corpus(font);
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    for (auto _ : state) {
+        for (const MeshGlyph& glyph : corpus.glyphs) {
+            vertices.clear();
+            Velquin::VFontFT::CharTo3DMesh(glyph.record, 64.0f, vertices, indices);
+            benchmark::DoNotOptimize(indices.data());
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
+}
+
+void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
+{
+    const MeshCorpus& corpus = Corpus(font);
+    double triangles = 0;
+    for (const MeshGlyph& glyph : corpus.glyphs) {
+        triangles += BareTriangulate(glyph.cleaned.input);
+    }
+    state.counters["triangles"] = triangles;
+    for (auto _ : state) {
+        for (const MeshGlyph& glyph : corpus.glyphs) {
+            benchmark::DoNotOptimize(BareTriangulate(glyph.cleaned.input));
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
+}
+
+void GluTessellate(benchmark::State& state, const BenchFont& font)
+{
+    const MeshCorpus& corpus = Corpus(font);
+    GluTessellator tessellator;
+    std::vector<unsigned> indices;
+    // Untimed check that GLU meshes every glyph, so that no early error
+    // return makes it look fast.
+    double triangles = 0;
+    for (const MeshGlyph& glyph : corpus.glyphs) {
+        if (!tessellator.Tessellate(glyph.polygon, indices)) {
+            Fail("GLU tessellation failed", font.path);
+        }
+        triangles += static_cast<double>(indices.size() / 3);
+    }
+    state.counters["triangles"] = triangles;
+    for (auto _ : state) {
+        for (const MeshGlyph& glyph : corpus.glyphs) {
+            benchmark::DoNotOptimize(tessellator.Tessellate(glyph.polygon, indices));
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
+}
+
+void CharTo3DSegements(benchmark::State& state, const BenchFont& font)
+{
+    const MeshCorpus& corpus = Corpus(font);
+    std::vector<vqk::Vector3> vertices;
+    for (auto _ : state) {
+        for (const MeshGlyph& glyph : corpus.glyphs) {
+            vertices.clear();
+            Velquin::VFontFT::CharTo3DSegements(glyph.record, 64.0f, vertices);
+            benchmark::DoNotOptimize(vertices.data());
+        }
+    }
+    SetItemsPerPass(state, corpus.edges);
+}
+
+// The same vertices appended by a plain loop over the edges.
+void BareSegmentLoop(benchmark::State& state, const BenchFont& font)
+{
+    const MeshCorpus& corpus = Corpus(font);
+    std::vector<vqk::Vector3> vertices;
+    for (auto _ : state) {
+        for (const MeshGlyph& glyph : corpus.glyphs) {
+            vertices.clear();
+            const float divisor = 64.0f;
+            for (const Velquin::GlyphEdge& edge : glyph.record->outline->edges) {
+                vertices.push_back(vqk::Vector3(edge.start.x / divisor, edge.start.y / divisor, 0.0f));
+                vertices.push_back(vqk::Vector3(edge.end.x / divisor, edge.end.y / divisor, 0.0f));
+            }
+            benchmark::DoNotOptimize(vertices.data());
+        }
+    }
+    SetItemsPerPass(state, corpus.edges);
+}
+
+const bool registered = [] {
+    for (const BenchFont& font : InstalledFonts()) {
+        RegisterPair("mesh", font, "library", CharTo3DMesh);
+        RegisterPair("mesh", font, "bare", BareTriangulateCleaned);
+        RegisterPair("mesh_glu", font, "peer", GluTessellate);
+        RegisterPair("segments", font, "library", CharTo3DSegements);
+        RegisterPair("segments", font, "bare", BareSegmentLoop);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace VelquinBench
