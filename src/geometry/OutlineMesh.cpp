@@ -58,18 +58,21 @@ private:
     const TriangulationInput& input_;
 };
 
-// What a horizontal ray from a point towards +x finds among the segments.
+// What the horizontal line through a point finds among the segments.
 struct RaySurvey {
     int totalWinding = 0;     // non-zero: some contour fills the point
     int contourWinding = 0;   // the winding of the contour asked about alone
     bool onBoundary = false;  // the point lies on a segment
-    std::size_t nearestContour = std::numeric_limits<std::size_t>::max();
+    // The contours of the first segments met to the right and to the left.
+    std::size_t nearestRightContour = std::numeric_limits<std::size_t>::max();
+    std::size_t nearestLeftContour = std::numeric_limits<std::size_t>::max();
 };
 
 RaySurvey SurveyPoint(const SegmentView& segments, Point p, std::size_t contour)
 {
     RaySurvey survey;
-    double nearestX = std::numeric_limits<double>::infinity();
+    double nearestRight = std::numeric_limits<double>::infinity();
+    double nearestLeft = -std::numeric_limits<double>::infinity();
     for (std::size_t s = 0; s < segments.Count(); ++s) {
         const Point a = segments.From(s);
         const Point b = segments.To(s);
@@ -80,25 +83,27 @@ RaySurvey SurveyPoint(const SegmentView& segments, Point p, std::size_t contour)
         if (side == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x)) {
             survey.onBoundary = true;
         }
-        // Crossings to the right of p, counted half-open in y so that a ray
-        // through a vertex counts it once.
-        int step = 0;
-        if (a.y <= p.y && p.y < b.y && side > 0.0) {
-            step = 1;
-        } else if (b.y <= p.y && p.y < a.y && side < 0.0) {
-            step = -1;
-        }
-        if (step == 0) {
+        // Crossings of the line, counted half-open in y so that a line
+        // through a vertex counts it once; the winding counts those to the
+        // right of p.
+        const bool upward = a.y <= p.y && p.y < b.y;
+        if (!upward && !(b.y <= p.y && p.y < a.y)) {
             continue;
         }
-        survey.totalWinding += step;
-        if (segments.Contour(s) == contour) {
-            survey.contourWinding += step;
-        }
         const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-        if (x < nearestX) {
-            nearestX = x;
-            survey.nearestContour = segments.Contour(s);
+        if ((side > 0.0) == upward && side != 0.0) {
+            const int step = upward ? 1 : -1;
+            survey.totalWinding += step;
+            if (segments.Contour(s) == contour) {
+                survey.contourWinding += step;
+            }
+            if (x < nearestRight) {
+                nearestRight = x;
+                survey.nearestRightContour = segments.Contour(s);
+            }
+        } else if (side != 0.0 && x > nearestLeft) {
+            nearestLeft = x;
+            survey.nearestLeftContour = segments.Contour(s);
         }
     }
     return survey;
@@ -137,30 +142,71 @@ double Clearance(const SegmentView& segments, Point origin, Point direction, std
     return nearest;
 }
 
-// A point beside one of the contour's segments, halfway to the next segment
-// across, inside the contour and filled by no contour. Of all candidates (two
-// per segment) the one with the most room is taken, to stay clear of
-// rounding. Runs only for the rare hole whose average does not stand for it.
+// Tries the two points beside segment s, halfway to the next segment across
+// from its middle; keeps one that lies inside the contour and is filled by no
+// contour when it has more room than the best found so far.
+void TryBesideSegment(const SegmentView& segments, std::size_t contour, std::size_t s, Point& found,
+                      double& bestRoom)
+{
+    const Point a = segments.From(s);
+    const Point b = segments.To(s);
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
+    for (const double side : {1.0, -1.0}) {
+        const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
+        const double room = Clearance(segments, middle, normal, s) * 0.5;
+        if (!std::isfinite(room) || room <= bestRoom) {
+            continue;
+        }
+        const Point candidate{middle.x + normal.x * room, middle.y + normal.y * room};
+        if (IsHoleRegionPoint(SurveyPoint(segments, candidate, contour))) {
+            found = candidate;
+            bestRoom = room;
+        }
+    }
+}
+
+// A point beside one of the contour's segments (begin ... end - 1), inside
+// the contour and filled by no contour, with as much room to the segments
+// around it as can be had cheaply, to stay clear of rounding. The longest
+// segments usually have the most room and are tried first; the others only
+// when none of those serves. Runs only for the rare hole whose average does
+// not stand for it.
 bool FindHoleRegionPoint(const SegmentView& segments, std::size_t contour, std::size_t begin,
                          std::size_t end, Point& found)
 {
-    double bestRoom = 0.0;
+    constexpr std::size_t kLongest = 6;
+    std::size_t longest[kLongest];
+    double longestLength[kLongest];
+    std::size_t kept = 0;
     for (std::size_t s = begin; s < end; ++s) {
         const Point a = segments.From(s);
         const Point b = segments.To(s);
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-        for (const double side : {1.0, -1.0}) {
-            const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
-            const double room = Clearance(segments, middle, normal, s) * 0.5;
-            if (!std::isfinite(room) || room <= bestRoom) {
-                continue;
+        std::size_t at = kept < kLongest ? kept++ : kLongest;
+        while (at > 0 && longestLength[at - 1] < length) {
+            if (at < kLongest) {
+                longest[at] = longest[at - 1];
+                longestLength[at] = longestLength[at - 1];
             }
-            const Point candidate{middle.x + normal.x * room, middle.y + normal.y * room};
-            if (IsHoleRegionPoint(SurveyPoint(segments, candidate, contour))) {
-                found = candidate;
-                bestRoom = room;
-            }
+            --at;
+        }
+        if (at < kLongest) {
+            longest[at] = s;
+            longestLength[at] = length;
+        }
+    }
+
+    double bestRoom = 0.0;
+    for (std::size_t i = 0; i < kept; ++i) {
+        TryBesideSegment(segments, contour, longest[i], found, bestRoom);
+    }
+    if (bestRoom > 0.0) {
+        return true;
+    }
+    for (std::size_t s = begin; s < end; ++s) {
+        if (std::find(longest, longest + kept, s) == longest + kept) {
+            TryBesideSegment(segments, contour, s, found, bestRoom);
         }
     }
     return bestRoom > 0.0;
@@ -317,11 +363,12 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         const float count = static_cast<float>(last - first + 1);
         Point hole{sumX / count, sumY / count};
 
-        // When the first segment to the right of the average is this
-        // contour's, the region around the average is the one that the
-        // contour bounds on its inner side.
+        // When the first segment to the right or to the left of the average
+        // is this contour's, the region around the average is the one that
+        // the contour bounds on its inner side.
         const RaySurvey survey = SurveyPoint(segments, hole, c);
-        if (!(IsHoleRegionPoint(survey) && survey.nearestContour == c) &&
+        const bool besideContour = survey.nearestRightContour == c || survey.nearestLeftContour == c;
+        if (!(IsHoleRegionPoint(survey) && besideContour) &&
             !FindHoleRegionPoint(segments, c, begin, end, hole)) {
             continue;
         }
