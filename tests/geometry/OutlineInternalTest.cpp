@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 using namespace Velquin;
@@ -77,7 +78,9 @@ TEST_P(EveryCharacter, MatchesFreeTypesOutline)
     FT_UInt glyphIndex = 0;
     for (FT_ULong code = FT_Get_First_Char(reference.face, &glyphIndex); glyphIndex != 0;
          code = FT_Get_Next_Char(reference.face, code, &glyphIndex)) {
-        if (code == 32 || code > 0x10FFFF) {
+        // Codes beyond wchar_t (16 bits on Windows) cannot be asked for.
+        if (code == 32 || code > 0x10FFFF ||
+            code > static_cast<FT_ULong>(std::numeric_limits<wchar_t>::max())) {
             continue;
         }
         SCOPED_TRACE("U+" + std::to_string(code));
