@@ -1,0 +1,509 @@
+// The vfont tool through its process interface: what a person or a script
+// sees. Geometry is checked on the blocks fixture, whose glyphs are squares of
+// 8 pixels at 64 px, so every expected number can be worked out by hand.
+
+#include "TestFonts.h"
+#include "ToolRunner.h"
+
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using VelquinTest::CheckXml;
+using VelquinTest::DecodedPng;
+using VelquinTest::DecodePng;
+using VelquinTest::Fixture;
+using VelquinTest::ParsedObj;
+using VelquinTest::ParseObj;
+using VelquinTest::RunTool;
+using VelquinTest::TemporaryFolder;
+using VelquinTest::ToolResult;
+
+const std::string kBlocks = Fixture("velquin-blocks.ttf");
+const std::string kFaults = Fixture("tool-faults.ttf");
+
+// Blocks glyphs at 64 px: 40 x 56 pixels on the baseline, advance 48, cells
+// of 8 pixels; the margin is 64 / 8 = 8 pixels.
+constexpr int kCell = 8;
+constexpr int kAdvance = 48;
+constexpr int kMargin = 8;
+
+int LineCount(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool IsInk(const DecodedPng& png, int x, int y)
+{
+    const std::uint8_t* p = png.At(x, y);
+    return p[3] == 255 && p[0] < 64 && p[1] < 64 && p[2] < 64;
+}
+
+bool IsPaper(const DecodedPng& png, int x, int y)
+{
+    const std::uint8_t* p = png.At(x, y);
+    return p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
+// Twice the signed area of each triangle, summed; positive for
+// counter-clockwise triangles, y up.
+struct MeshArea {
+    double total = 0.0;
+    int clockwise = 0;
+};
+
+MeshArea AreaOf(const ParsedObj& obj)
+{
+    MeshArea area;
+    for (std::size_t t = 0; t + 2 < obj.faces.size(); t += 3) {
+        const std::uint32_t a = obj.faces[t], b = obj.faces[t + 1], c = obj.faces[t + 2];
+        const double doubled = (obj.x[b] - obj.x[a]) * (obj.y[c] - obj.y[a]) -
+                               (obj.x[c] - obj.x[a]) * (obj.y[b] - obj.y[a]);
+        area.total += doubled / 2.0;
+        if (doubled < 0.0) ++area.clockwise;
+    }
+    return area;
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    ToolResult Run(const std::vector<std::string>& arguments)
+    {
+        return RunTool(arguments, folder.Path());
+    }
+
+    TemporaryFolder folder;
+};
+
+// --- render ---
+
+TEST_F(ToolTest, RenderPlacesEachGlyphAtItsPenPosition)
+{
+    const ToolResult result =
+        Run({"render", "--font", kBlocks, "--size", "64", "--text", "AB", "-o", "ab.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(result.out, HasSubstr("ab.png"));
+
+    const DecodedPng png = DecodePng(folder / "ab.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    // Two advances wide (the pen ends past B's ink), as tall as the glyphs.
+    EXPECT_EQ(png.width, 2 * kAdvance + 2 * kMargin);
+    EXPECT_EQ(png.height, 7 * kCell + 2 * kMargin);
+    EXPECT_EQ(png.storedChannels, 2) << "black on white is stored as gray + alpha";
+
+    auto cellCentre = [](int glyph, int column, int row) {
+        return std::make_pair(kMargin + glyph * kAdvance + column * kCell + kCell / 2,
+                              kMargin + row * kCell + kCell / 2);
+    };
+    // A: full top row, hole in rows 1-2, open bottom between its legs.
+    for (auto [x, y] : {cellCentre(0, 0, 0), cellCentre(0, 4, 0), cellCentre(0, 0, 6),
+                        cellCentre(0, 2, 3), cellCentre(1, 0, 0), cellCentre(1, 4, 6)}) {
+        EXPECT_TRUE(IsInk(png, x, y)) << "expected ink at " << x << "," << y;
+    }
+    for (auto [x, y] : {cellCentre(0, 2, 1), cellCentre(0, 2, 5), cellCentre(1, 2, 1),
+                        cellCentre(1, 4, 0)}) {
+        EXPECT_TRUE(IsPaper(png, x, y)) << "expected paper at " << x << "," << y;
+    }
+    // The margins and the gap between the glyphs hold no ink.
+    for (int y = 0; y < png.height; ++y) {
+        for (int x : {0, kMargin - 1, kMargin + 5 * kCell + 1, png.width - 1}) {
+            EXPECT_TRUE(IsPaper(png, x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ToolTest, RenderGivesTheSpaceItsAdvance)
+{
+    const ToolResult result =
+        Run({"render", "--font", kBlocks, "--size", "64", "--text", "A A", "-o", "space.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "space.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    // The font's no-break space is blank with the same advance as its letters.
+    EXPECT_EQ(png.width, 3 * kAdvance + 2 * kMargin);
+    EXPECT_TRUE(IsInk(png, kMargin + 2 * kAdvance + kCell / 2, kMargin + kCell / 2));
+    for (int x = kMargin + kAdvance; x < kMargin + 2 * kAdvance; ++x) {
+        EXPECT_TRUE(IsPaper(png, x, kMargin + kCell / 2)) << x;
+    }
+}
+
+TEST_F(ToolTest, RenderWithColoursWritesRgba)
+{
+    const ToolResult result = Run({"render", "--font", kBlocks, "--size", "64", "--text", "A",
+                                   "--color", "#ff0000", "--background", "#0000ff80", "-o",
+                                   "a.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "a.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.storedChannels, 4);
+    const std::uint8_t* ink = png.At(kMargin + kCell / 2, kMargin + kCell / 2);
+    EXPECT_EQ(std::vector<int>(ink, ink + 4), (std::vector<int>{255, 0, 0, 255}));
+    const std::uint8_t* paper = png.At(0, 0);
+    EXPECT_EQ(std::vector<int>(paper, paper + 4), (std::vector<int>{0, 0, 255, 128}));
+}
+
+TEST_F(ToolTest, RenderOnATransparentBackgroundKeepsTheCoverageAsAlpha)
+{
+    const ToolResult result = Run({"render", "--font", kBlocks, "--size", "64", "--text", "A",
+                                   "--background", "transparent", "-o", "a.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "a.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.storedChannels, 2);
+    EXPECT_EQ(png.At(kMargin + kCell / 2, kMargin + kCell / 2)[3], 255);
+    EXPECT_EQ(png.At(0, 0)[3], 0);
+}
+
+TEST_F(ToolTest, RenderMatchesTheLibrarysBitmapOnDejaVuSans)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    std::shared_ptr<Velquin::VFontBitmap> expected;
+    {
+        Velquin::VFontLibraryFT library;
+        auto font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+        ASSERT_NE(font, nullptr);
+        expected = font->CreateCharBitmap(L'g', 0, 0);
+        ASSERT_NE(expected, nullptr);
+    }
+    const ToolResult result =
+        Run({"render", "--font", VelquinTest::kDejaVuSans, "--text", "g", "-o", "g.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "g.png");
+    ASSERT_TRUE(png.ok) << png.error;
+
+    // 'g' reaches below the baseline: the canvas spans its whole image and
+    // the pen's advance, with a margin of 48 / 8 pixels.
+    const int margin = 6;
+    const int left = std::min(0, static_cast<int>(expected->OffsetX()));
+    const int right = std::max(expected->advance,
+                               static_cast<int>(expected->OffsetX()) + expected->width);
+    const int bottom = std::min(0, static_cast<int>(expected->OffsetY()));
+    const int top = std::max(0, static_cast<int>(expected->OffsetY()) + expected->height);
+    EXPECT_EQ(png.width, right - left + 2 * margin);
+    EXPECT_EQ(png.height, top - bottom + 2 * margin);
+
+    // Every pixel carries the library's coverage, black on white.
+    const int originX = margin - left;
+    const int baselineRow = margin + top; // the row just below the baseline
+    for (int row = 0; row < expected->height; ++row) {
+        for (int column = 0; column < expected->width; ++column) {
+            const int coverage = expected->pixels[2 * (row * expected->width + column) + 1];
+            const int x = originX + static_cast<int>(expected->OffsetX()) + column;
+            const int y = baselineRow - 1 - (static_cast<int>(expected->OffsetY()) + row);
+            ASSERT_NEAR(png.At(x, y)[0], 255 - coverage, 1) << column << "," << row;
+        }
+    }
+}
+
+TEST_F(ToolTest, RenderRunsWithNoOptions)
+{
+    const ToolResult result = Run({"render"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "vfont.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_GT(png.width, 10 * 48 / 2) << "the pangram at 48 px";
+    EXPECT_GT(png.height, 48 / 2);
+    int inked = 0;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) inked += IsInk(png, x, y) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 1000);
+}
+
+TEST_F(ToolTest, TheFallbackFontCoversTheDefaultText)
+{
+    for (const char* command : {"render", "mesh"}) {
+        const ToolResult result = Run({command, "--font", kBlocks, "-o",
+                                       std::string("fallback.") + (command[0] == 'r' ? "png" : "obj")});
+        EXPECT_EQ(result.exitCode, 0) << command << ": " << result.err;
+        EXPECT_EQ(result.err, "") << command;
+    }
+}
+
+// --- mesh ---
+
+TEST_F(ToolTest, MeshObjCoversTheFilledCellsAndLeavesTheHolesOpen)
+{
+    const ToolResult result =
+        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AO", "-o", "ao.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ParsedObj obj = ParseObj(folder / "ao.obj");
+    ASSERT_TRUE(obj.ok) << obj.error;
+    EXPECT_EQ(obj.objects, 2);
+    EXPECT_EQ(obj.x.size(), 12u + 8u) << "A has 12 corners, O has 8";
+    ASSERT_FALSE(obj.faces.empty());
+
+    // A and O have 20 filled cells each, 64 square pixels a cell.
+    const MeshArea area = AreaOf(obj);
+    EXPECT_NEAR(area.total, 2 * 20 * 64.0, 1e-3);
+    EXPECT_EQ(area.clockwise, 0);
+
+    // O follows A by one advance; everything lies in z = 0 on the baseline.
+    EXPECT_FLOAT_EQ(*std::min_element(obj.x.begin() + 12, obj.x.end()), 48.0f);
+    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin() + 12, obj.x.end()), 88.0f);
+    EXPECT_FLOAT_EQ(*std::min_element(obj.y.begin(), obj.y.end()), 0.0f);
+    EXPECT_FLOAT_EQ(*std::max_element(obj.y.begin(), obj.y.end()), 56.0f);
+    EXPECT_TRUE(std::all_of(obj.z.begin(), obj.z.end(), [](float z) { return z == 0.0f; }));
+}
+
+TEST_F(ToolTest, MeshObjOnDejaVuSansHasEveryFaceInRange)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const ToolResult result = Run({"mesh", "--font", VelquinTest::kDejaVuSans, "-o", "d.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ParsedObj obj = ParseObj(folder / "d.obj");
+    ASSERT_TRUE(obj.ok) << obj.error; // ParseObj rejects any index out of range
+    EXPECT_GT(obj.faces.size() / 3, 300u);
+    EXPECT_GT(AreaOf(obj).total, 1000.0);
+    // The default pangram at 48 px runs several hundred pixels to the right.
+    EXPECT_GT(*std::max_element(obj.x.begin(), obj.x.end()), 500.0f);
+}
+
+TEST_F(ToolTest, MeshSvgIsWellFormed)
+{
+    std::vector<std::pair<std::string, std::string>> fonts{{"blocks", kBlocks}};
+    if (VelquinTest::FileExists(VelquinTest::kDejaVuSans)) {
+        fonts.emplace_back("dejavu", VelquinTest::kDejaVuSans);
+    }
+    for (const auto& [name, font] : fonts) {
+        // Markup characters in the text end up in the title.
+        const ToolResult result =
+            Run({"mesh", "--font", font, "--text", "A<&>\"'B", "-o", name + ".svg"});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        std::string root;
+        int elements = 0;
+        EXPECT_EQ(CheckXml(folder / (name + ".svg"), root, elements), "") << name;
+        EXPECT_EQ(root, "svg") << name;
+        EXPECT_GT(elements, 5) << name;
+    }
+}
+
+TEST_F(ToolTest, MeshRunsWithNoOptions)
+{
+    const ToolResult result = Run({"mesh"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string root;
+    int elements = 0;
+    EXPECT_EQ(CheckXml(folder / "vfont-mesh.svg", root, elements), "");
+    EXPECT_EQ(root, "svg");
+}
+
+// --- list and info ---
+
+TEST_F(ToolTest, ListShowsKeyAndPathPerLine)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const ToolResult result = Run({"list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr(std::string("\t") + VelquinTest::kDejaVuSans + "\n"));
+    std::size_t start = 0;
+    while (start < result.out.size()) {
+        const std::size_t end = result.out.find('\n', start);
+        const std::string line = result.out.substr(start, end - start);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 1) << line;
+        start = end + 1;
+    }
+}
+
+TEST_F(ToolTest, ListJsonIsAnArrayOfKeysAndPaths)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const ToolResult result = Run({"list", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, StartsWith("[\n  {\"key\": \""));
+    EXPECT_THAT(result.out,
+                HasSubstr(std::string("\"path\": \"") + VelquinTest::kDejaVuSans + "\"}"));
+    EXPECT_THAT(result.out, ::testing::EndsWith("}\n]\n"));
+}
+
+struct InfoCase {
+    const char* name;
+    std::string font;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const InfoCase& info, std::ostream* out)
+{
+    *out << info.name;
+}
+
+class InfoTest : public ToolTest, public ::testing::WithParamInterface<InfoCase> {};
+
+TEST_P(InfoTest, DescribesTheFirstFace)
+{
+    const InfoCase& param = GetParam();
+    VELQUIN_REQUIRE_FONT(param.font);
+    const ToolResult result = Run({"info", "--font", param.font});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const std::string& line : param.lines) {
+        EXPECT_THAT(result.out, HasSubstr(line + "\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, InfoTest,
+    ::testing::Values(
+        InfoCase{"Blocks", Fixture("velquin-blocks.ttf"),
+                 {"family:      Velquin Blocks", "style:       Regular",
+                  "glyphs:      45", "scalable:    yes, 1024 units per em",
+                  "fixed sizes: none", "charmap:     Unicode (platform 3, encoding 1)"}},
+        InfoCase{"Collection", Fixture("collection.ttc"),
+                 {"family:      Velquin Face Zero",
+                  "faces:       2 (face 0 shown; the library opens face 0)", "glyphs:      2"}},
+        InfoCase{"DejaVuSans", VelquinTest::kDejaVuSans,
+                 {"family:      DejaVu Sans", "format:      TrueType"}},
+        InfoCase{"TerminusBitmapOnly", "/usr/share/fonts/opentype/terminus/terminus-normal.otb",
+                 {"scalable:    no"}},
+        InfoCase{"WindowsFntNoCharmap", "/usr/share/wine/fonts/sserife.fon",
+                 {"charmap:     none selected: character codes are taken as glyph indices"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, InfoRunsWithNoOptions)
+{
+    const ToolResult result = Run({"info"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, StartsWith("path:        "));
+}
+
+// --- errors ---
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message; // part of the one line on stderr
+};
+
+void PrintTo(const ErrorCase& error, std::ostream* out)
+{
+    *out << error.name;
+}
+
+class ToolErrorTest : public ToolTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ToolErrorTest, PrintsOneLineAndExitsNonZero)
+{
+    const ErrorCase& param = GetParam();
+    VelquinTest::WriteFile(folder / "existing.png", "old contents");
+    std::vector<std::string> arguments = param.arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "FOLDER") argument = folder.Path();
+    }
+    const ToolResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, param.exitCode) << result.err;
+    EXPECT_THAT(result.err, StartsWith("vfont: "));
+    EXPECT_THAT(result.err, HasSubstr(param.message));
+    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    // Nothing written, nothing half-written, nothing overwritten.
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"existing.png"});
+    EXPECT_EQ(VelquinTest::ReadFile(folder / "existing.png"), "old contents");
+}
+
+using Args = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolErrorTest,
+    ::testing::Values(
+        ErrorCase{"RenderMissingFont", Args{"render", "--font", "/no/such/font.ttf", "-o", "existing.png"},
+                  1, "cannot open font: /no/such/font.ttf"},
+        ErrorCase{"MeshNotAFont", Args{"mesh", "--font", Fixture("not-a-font.ttf"), "-o", "x.obj"}, 1,
+                  "cannot open font: " + Fixture("not-a-font.ttf")},
+        ErrorCase{"InfoEmptyFile", Args{"info", "--font", Fixture("empty.ttf")}, 1,
+                  "cannot open font: " + Fixture("empty.ttf")},
+        ErrorCase{"UnknownOption", Args{"render", "--bogus"}, 2, "--bogus"},
+        ErrorCase{"UnknownOptionBeforeSubcommand", Args{"--bogus", "render"}, 2,
+                  "unknown option '--bogus'"},
+        ErrorCase{"UnknownSubcommand", Args{"draw"}, 2, "unknown subcommand 'draw'"},
+        ErrorCase{"NoSubcommand", Args{}, 2, "subcommand"},
+        ErrorCase{"SizeZero", Args{"render", "--size", "0"}, 2, "--size"},
+        ErrorCase{"SizeNotANumber", Args{"mesh", "--size", "big"}, 2, "--size"},
+        ErrorCase{"StrayContinuationByte", Args{"render", "--text", "A\x80"}, 2,
+                  "--text is not valid UTF-8: unexpected continuation byte at byte 1"},
+        ErrorCase{"OverlongEncoding", Args{"mesh", "--text", "\xC0\xAF", "-o", "x.obj"}, 2,
+                  "not valid UTF-8"},
+        ErrorCase{"EncodedSurrogate", Args{"render", "--text", "\xED\xA0\x80"}, 2,
+                  "encoded surrogate"},
+        ErrorCase{"CutOffSequence", Args{"render", "--text", "ab\xE2\x82"}, 2,
+                  "cut off at the end of the text at byte 2"},
+        ErrorCase{"BeyondUnicode", Args{"render", "--text", "\xF4\x90\x80\x80"}, 2,
+                  "above U+10FFFF"},
+        ErrorCase{"EmptyText", Args{"render", "--text", ""}, 2, "--text is empty"},
+        ErrorCase{"BadColour", Args{"render", "--color", "#12345"}, 2, "--color #12345"},
+        ErrorCase{"MeshUnknownFormat", Args{"mesh", "-o", "mesh.txt"}, 2,
+                  "cannot tell the format of mesh.txt"},
+        ErrorCase{"OutputInMissingFolder", Args{"render", "--font", kBlocks, "-o", "no/such/a.png"}, 1,
+                  "cannot write no/such/a.png: No such file or directory"},
+        ErrorCase{"OutputIsTheWorkingFolder", Args{"render", "--font", kBlocks, "-o", "."}, 1,
+                  "cannot write .: "},
+        ErrorCase{"OutputIsAFolderPath", Args{"render", "--font", kBlocks, "-o", "FOLDER/"}, 1,
+                  "cannot write "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, AnOutputFolderIsNotReplaced)
+{
+    std::filesystem::create_directory(folder / "taken.png");
+    const ToolResult result = Run({"render", "--font", kBlocks, "-o", "taken.png"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, StartsWith("vfont: cannot write taken.png: "));
+    EXPECT_EQ(LineCount(result.err), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.png"));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"}) << "no temporary file left";
+}
+
+TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
+{
+    // 'B' of the faults font lies on one line: its outline has no fill
+    // orientation; 'C' cannot be loaded at all.
+    const ToolResult result =
+        Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): [ERROR] The orientation"));
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
+    EXPECT_THAT(result.err,
+                HasSubstr("vfont: 2 of 4 characters could not be meshed; faults.obj was written "
+                          "without them\n"));
+    EXPECT_EQ(LineCount(result.err), 3);
+    const ParsedObj obj = ParseObj(folder / "faults.obj");
+    ASSERT_TRUE(obj.ok) << obj.error;
+    EXPECT_EQ(obj.objects, 2);
+    EXPECT_EQ(obj.x.size(), 8u);
+    // The characters left out take no room: the second A follows the first
+    // by one advance (16 px), and it is 8 px wide.
+    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 16.0f + 8.0f);
+}
+
+TEST_F(ToolTest, RenderReportsACharacterThatCannotBeRendered)
+{
+    const ToolResult result =
+        Run({"render", "--font", kFaults, "--size", "16", "--text", "ACA", "-o", "faults.png"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot render 'C' (U+0043)"));
+    EXPECT_THAT(result.err, HasSubstr("1 of 3 characters could not be rendered"));
+    const DecodedPng png = DecodePng(folder / "faults.png");
+    ASSERT_TRUE(png.ok) << png.error;
+}
+
+TEST_F(ToolTest, HelpGoesToStdoutAndSucceeds)
+{
+    const ToolResult result = Run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.out, HasSubstr("render"));
+    EXPECT_THAT(result.out, HasSubstr("mesh"));
+    EXPECT_EQ(result.err, "");
+}
+
+} // namespace
