@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +148,11 @@ struct EntryCase {
     bool listed;
     bool fullPath; // listed with the entry as its path, not in the fonts directory
 };
+
+void PrintTo(const EntryCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class EntryTest : public ::testing::TestWithParam<EntryCase> {};
 
@@ -346,6 +352,11 @@ struct DirectoryCase {
     std::optional<std::string> windowsDirectory;
     std::string fontsDirectory;
 };
+
+void PrintTo(const DirectoryCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class WindowsDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
 
