@@ -199,6 +199,18 @@ int Run(int argc, char** argv)
         return vfont::kExitUsage;
     }
 
+    // An empty value would otherwise read as "not given" and pick a default.
+    for (CLI::App* command : {renderCommand, meshCommand, infoCommand}) {
+        if (!*command) continue;
+        for (const char* name : {"--font", "--output"}) {
+            const CLI::Option* option = command->get_option_no_throw(name);
+            if (option != nullptr && option->count() > 0 && option->as<std::string>().empty()) {
+                std::cerr << "vfont: " << name << " needs a path, not an empty text\n";
+                return vfont::kExitUsage;
+            }
+        }
+    }
+
     if (*renderCommand) return vfont::RunRender(render);
     if (*meshCommand) return vfont::RunMesh(mesh);
     if (*listCommand) return vfont::RunList(json);
