@@ -7,6 +7,13 @@
 
 #include <string>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VELQUIN_BENCH_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define VELQUIN_BENCH_TOGGLE_COLLECT() ((void)0)
+#endif
+
 namespace VelquinBench {
 
 // Benchmarks are named "<pair>/<font>/<side>", side being "library" for the
@@ -25,6 +32,18 @@ benchmark::internal::Benchmark* RegisterPair(const std::string& pair, const Benc
                                         })
         ->Unit(benchmark::kMicrosecond);
 }
+
+// Marks the timed part of one pass for callgrind: run under
+// valgrind --tool=callgrind --collect-atstart=no, only the instructions inside
+// such scopes are counted (scripts/bench --instructions). Outside valgrind
+// the marks are a few instructions per pass.
+class CountedPass {
+public:
+    CountedPass() { VELQUIN_BENCH_TOGGLE_COLLECT(); }
+    ~CountedPass() { VELQUIN_BENCH_TOGGLE_COLLECT(); }
+    CountedPass(const CountedPass&) = delete;
+    CountedPass& operator=(const CountedPass&) = delete;
+};
 
 inline void SetItemsPerPass(benchmark::State& state, double items)
 {

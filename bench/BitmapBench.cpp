@@ -18,6 +18,7 @@ void CreateCharBitmap(benchmark::State& state, const BenchFont& font)
     std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
     const Velquin::VFontFT& handle = *opened;
     for (auto _ : state) {
+        const CountedPass counted;
         for (wchar_t character : characters) {
             benchmark::DoNotOptimize(handle.CreateCharBitmap(character, 0, 0));
         }
@@ -31,6 +32,7 @@ void BareRender(benchmark::State& state, const BenchFont& font)
     FaceHandle face = OpenBareFace(font);
     FT_Face bare = face.get();
     for (auto _ : state) {
+        const CountedPass counted;
         for (wchar_t character : characters) {
             if (FT_Load_Char(bare, static_cast<FT_ULong>(character), FT_LOAD_RENDER) != 0) {
                 continue; // CreateCharBitmap returns null here after the same call

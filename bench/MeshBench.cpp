@@ -68,6 +68,7 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     for (auto _ : state) {
+        const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
             vertices.clear();
             Velquin::VFontFT::CharTo3DMesh(glyph.record, 64.0f, vertices, indices);
@@ -86,6 +87,7 @@ void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
+        const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
             benchmark::DoNotOptimize(BareTriangulate(glyph.cleaned.input));
         }
@@ -109,6 +111,7 @@ void GluTessellate(benchmark::State& state, const BenchFont& font)
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
+        const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
             benchmark::DoNotOptimize(tessellator.Tessellate(glyph.polygon, indices));
         }
@@ -121,6 +124,7 @@ void CharTo3DSegements(benchmark::State& state, const BenchFont& font)
     const MeshCorpus& corpus = Corpus(font);
     std::vector<vqk::Vector3> vertices;
     for (auto _ : state) {
+        const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
             vertices.clear();
             Velquin::VFontFT::CharTo3DSegements(glyph.record, 64.0f, vertices);
@@ -136,6 +140,7 @@ void BareSegmentLoop(benchmark::State& state, const BenchFont& font)
     const MeshCorpus& corpus = Corpus(font);
     std::vector<vqk::Vector3> vertices;
     for (auto _ : state) {
+        const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
             vertices.clear();
             const float divisor = 64.0f;

@@ -28,6 +28,7 @@ void DecomposeFirstCall(benchmark::State& state, const BenchFont& font)
         opened.reset(); // the previous pass's cache is freed untimed
         opened = OpenLibraryFont(library, font);
         state.ResumeTiming();
+        const CountedPass counted;
         for (wchar_t character : characters) {
             benchmark::DoNotOptimize(opened->Decompose(character));
         }
@@ -45,6 +46,7 @@ void BareOutlineLoad(benchmark::State& state, const BenchFont& font)
         face.reset();
         face = OpenBareFace(font);
         state.ResumeTiming();
+        const CountedPass counted;
         FT_Face bare = face.get();
         for (wchar_t character : characters) {
             const FT_UInt index = FT_Get_Char_Index(bare, static_cast<FT_ULong>(character));
@@ -82,6 +84,7 @@ void DecomposeWarmCache(benchmark::State& state, const std::vector<wchar_t>& cha
     }
     Velquin::VFontFT& handle = *opened;
     for (auto _ : state) {
+        const CountedPass counted;
         for (wchar_t character : characters) {
             benchmark::DoNotOptimize(handle.Decompose(character));
         }
@@ -102,6 +105,7 @@ void BareCacheLookup(benchmark::State& state, const std::vector<wchar_t>& charac
     const std::unordered_map<wchar_t, std::shared_ptr<Velquin::VFontChar>>& map =
         Velquin::VFontFTAccess::Impl(*opened)->glyphCache;
     for (auto _ : state) {
+        const CountedPass counted;
         for (wchar_t character : characters) {
             auto found = map.find(character);
             std::shared_ptr<Velquin::VFontChar> copy =
