@@ -86,6 +86,8 @@ struct OutlineCase {
     Indices kinds;
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
+
 class OutlineShapes : public ::testing::TestWithParam<OutlineCase> {};
 
 TEST_P(OutlineShapes, GivesExactPolygons)
@@ -149,6 +151,13 @@ std::vector<OutlineCase> OutlineCases()
         {"LargeSizeKeepsTheHole", "geometry.ttf", L'B', 4096,
          {{0, 0}, {0, 65536}, {65536, 65536}, {65536, 0},
           {49152, 16384}, {49152, 49152}, {16384, 49152}, {16384, 16384}},
+         {0, 3, 4, 7},
+         {1, 0}},
+        // Two ems at the largest pixel size FreeType accepts: coordinates
+        // beyond 65536 pixels, where the areas are summed in doubles.
+        {"LargestSizeKeepsTheHole", "geometry.ttf", L'L', 65535,
+         {{0, 0}, {0, 8388480}, {8388480, 8388480}, {8388480, 0},
+          {6291360, 2097120}, {6291360, 6291360}, {2097120, 6291360}, {2097120, 2097120}},
          {0, 3, 4, 7},
          {1, 0}},
         {"CffSquare", "geometry-cff.otf", L'A', 16,
