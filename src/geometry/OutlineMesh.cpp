@@ -422,6 +422,38 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
     triangles.resize(kept);
 }
 
+void RemoveTrianglesFlattenedByRounding(const TriangulationInput& input, TriangulationOutput& output)
+{
+    // Input points are floats already; crossing points are rounded to float
+    // as they become vertices.
+    const int inputPoints = input.PointCount();
+    auto vertexAt = [&](int index) {
+        const double* xy = index < inputPoints
+                               ? &input.coordinates[2 * static_cast<std::size_t>(index)]
+                               : &output.addedPoints[2 * static_cast<std::size_t>(index - inputPoints)];
+        return Point{static_cast<float>(xy[0]), static_cast<float>(xy[1])};
+    };
+    std::vector<int>& triangles = output.triangles;
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int i = triangles[t];
+        const int j = triangles[t + 1];
+        const int k = triangles[t + 2];
+        if (i >= inputPoints || j >= inputPoints || k >= inputPoints) {
+            const Point a = vertexAt(i);
+            const Point b = vertexAt(j);
+            const Point c = vertexAt(k);
+            if (!(Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y) > 0.0)) {
+                continue;
+            }
+        }
+        triangles[kept++] = i;
+        triangles[kept++] = j;
+        triangles[kept++] = k;
+    }
+    triangles.resize(kept);
+}
+
 OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size_t outlinePointCount)
 {
     OutlineTriangulation result;
@@ -431,6 +463,9 @@ OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size
     TriangulationOutput output;
     RunTriangulator(cleaned.input, output);
     RemoveUnfilledTriangles(cleaned, output);
+    if (!output.addedPoints.empty()) {
+        RemoveTrianglesFlattenedByRounding(cleaned.input, output);
+    }
 
     const int inputPoints = cleaned.input.PointCount();
     const auto firstAdded = static_cast<std::uint32_t>(outlinePointCount);

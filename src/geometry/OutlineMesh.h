@@ -61,6 +61,11 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned);
 // of the contours' signed areas; only otherwise is each triangle tested.
 void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput& output);
 
+// Removes the triangles that lose their counter-clockwise turn, or all
+// area, when the points where segments cross are rounded to float vertices:
+// slivers between crossings that lie almost at one position.
+void RemoveTrianglesFlattenedByRounding(const TriangulationInput& input, TriangulationOutput& output);
+
 struct OutlineTriangulation {
     // Three indices per triangle, counter-clockwise. An index k below the
     // outline's point count names outline point k; index count + i names
@@ -71,7 +76,8 @@ struct OutlineTriangulation {
 };
 
 // Triangulates a cleaned outline with one call of the triangulator and
-// removes the triangles outside the filled area. An outline that is not
+// removes the triangles outside the filled area and those that rounding
+// flattens. An outline that is not
 // triangulable gives no triangles.
 OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size_t outlinePointCount);
 

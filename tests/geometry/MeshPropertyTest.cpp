@@ -46,63 +46,11 @@ std::vector<wchar_t> MappedCharacters(const char* path)
     return characters;
 }
 
-struct MeshCheck {
-    bool ok = true;
-    std::string problem;
-};
-
 std::string Hex(wchar_t character)
 {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
     return text;
-}
-
-// Checks one character's mesh; with divisor 1 the vertices are the outline's
-// own coordinates, so areas compare directly.
-MeshCheck CheckMesh(const std::shared_ptr<VFontChar>& record)
-{
-    MeshCheck check;
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    if (!VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices)) {
-        check.ok = false;
-        check.problem = "returned false";
-        return check;
-    }
-    const GlyphOutline& outline = *record->outline;
-    std::ostringstream problem;
-    if (vertices.size() < outline.points.size() || indices.size() % 3 != 0) {
-        problem << "vertex count " << vertices.size() << ", index count " << indices.size();
-    }
-    double meshArea = 0.0;
-    for (std::size_t t = 0; t + 2 < indices.size() && problem.str().empty(); t += 3) {
-        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
-            indices[t + 2] >= vertices.size()) {
-            problem << "triangle " << t / 3 << " has an index out of range";
-            break;
-        }
-        const vqk::Vector3& a = vertices[indices[t]];
-        const vqk::Vector3& b = vertices[indices[t + 1]];
-        const vqk::Vector3& c = vertices[indices[t + 2]];
-        const double doubled = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
-        if (!(doubled > 0.0)) {
-            problem << "triangle " << t / 3 << " is not counter-clockwise (doubled area " << doubled << ")";
-            break;
-        }
-        meshArea += doubled * 0.5;
-    }
-    if (problem.str().empty()) {
-        const double filled = VelquinTest::NonZeroWindingArea(outline);
-        // Crossing points come back rounded to float: allow a sliver of error.
-        const double tolerance = 1e-5 * filled + 1.0;
-        if (std::fabs(meshArea - filled) > tolerance) {
-            problem << "mesh area " << meshArea << ", filled area " << filled;
-        }
-    }
-    check.problem = problem.str();
-    check.ok = check.problem.empty();
-    return check;
 }
 
 struct FontCase {
@@ -137,7 +85,7 @@ TEST_P(MeshEveryCharacter, CoversExactlyTheFilledArea)
             continue;
         }
         ++meshed;
-        const MeshCheck check = CheckMesh(record);
+        const VelquinTest::MeshCheck check = VelquinTest::CheckMesh(record);
         if (!check.ok && ++failed <= 10) {
             failures << "  " << Hex(character) << ": " << check.problem << "\n";
         }

@@ -6,11 +6,14 @@
 
 #include <velquin/GlyphOutline.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFontFT.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,11 +53,16 @@ struct Segment {
     double ax, ay, bx, by;
 };
 
-// The contours of an outline as segments between consecutive edge starts.
+// The contours of an outline as segments between consecutive edge starts;
+// ranges that do not lie within the edges are left out.
 inline std::vector<Segment> OutlineSegments(const Velquin::GlyphOutline& outline)
 {
     std::vector<Segment> segments;
     for (std::size_t c = 0; c + 1 < outline.contourRanges.size(); c += 2) {
+        if (outline.contourRanges[c] < 0 || outline.contourRanges[c + 1] < outline.contourRanges[c] ||
+            static_cast<std::size_t>(outline.contourRanges[c + 1]) >= outline.edges.size()) {
+            continue;
+        }
         const auto first = static_cast<std::size_t>(outline.contourRanges[c]);
         const auto last = static_cast<std::size_t>(outline.contourRanges[c + 1]);
         for (std::size_t k = first; k <= last; ++k) {
@@ -122,6 +130,70 @@ inline double NonZeroWindingArea(const Velquin::GlyphOutline& outline)
         area += width * (heights[h + 1] - heights[h]);
     }
     return area;
+}
+
+struct MeshCheck {
+    bool ok = true;
+    std::string problem;
+};
+
+// Meshes the record with divisor 1, so that the vertices are the outline's
+// own coordinates, and checks the mesh: true returned, the outline's points
+// appended first, every index naming an appended vertex, every triangle
+// counter-clockwise with positive area, and the triangles' total area equal
+// to the area that the contours fill (non-zero winding).
+inline MeshCheck CheckMesh(const std::shared_ptr<Velquin::VFontChar>& record)
+{
+    MeshCheck check;
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    if (!Velquin::VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices)) {
+        check.ok = false;
+        check.problem = "returned false";
+        return check;
+    }
+    const Velquin::GlyphOutline& outline = *record->outline;
+    std::ostringstream problem;
+    if (vertices.size() < outline.points.size() || indices.size() % 3 != 0) {
+        problem << "vertex count " << vertices.size() << ", index count " << indices.size();
+    }
+    for (std::size_t i = 0; i < outline.points.size() && problem.str().empty(); ++i) {
+        const vqk::Vector3& v = vertices[i];
+        const vqk::Vector2& p = outline.points[i];
+        if (!(v.x == p.x && v.y == p.y && v.z == 0.0f) && !(std::isnan(p.x) || std::isnan(p.y))) {
+            problem << "vertex " << i << " is not outline point " << i;
+        }
+    }
+    double meshArea = 0.0;
+    for (std::size_t t = 0; t + 2 < indices.size() && problem.str().empty(); t += 3) {
+        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
+            indices[t + 2] >= vertices.size()) {
+            problem << "triangle " << t / 3 << " has an index out of range";
+            break;
+        }
+        const vqk::Vector3& a = vertices[indices[t]];
+        const vqk::Vector3& b = vertices[indices[t + 1]];
+        const vqk::Vector3& c = vertices[indices[t + 2]];
+        const double doubled = (double(b.x) - a.x) * (double(c.y) - a.y) -
+                               (double(c.x) - a.x) * (double(b.y) - a.y);
+        if (!(doubled > 0.0)) {
+            problem << "triangle " << t / 3 << " is not counter-clockwise (doubled area " << doubled
+                    << ")";
+            break;
+        }
+        meshArea += doubled * 0.5;
+    }
+    if (problem.str().empty()) {
+        const double filled = NonZeroWindingArea(outline);
+        // Crossing points come back rounded to float: allow a sliver of error.
+        const double tolerance = 1e-5 * filled + 1.0;
+        if (!(std::fabs(meshArea - filled) <= tolerance)) {
+            problem << "mesh area " << meshArea << ", filled area " << filled;
+        }
+    }
+    check.problem = problem.str();
+    check.ok = check.problem.empty();
+    return check;
 }
 
 } // namespace VelquinTest

@@ -1,0 +1,98 @@
+// The triangulator's input as CleanOutline and AddHolePoints build it.
+#include "geometry/OutlineMesh.h"
+
+#include "MeshTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Velquin;
+using VelquinTest::HandOutline;
+
+namespace {
+
+CleanedOutline Cleaned(const HandOutline& outline)
+{
+    CleanedOutline cleaned;
+    CleanOutline(outline.edges, outline.contourRanges, cleaned);
+    AddHolePoints(outline, cleaned);
+    return cleaned;
+}
+
+TEST(MeshInput, OutlineWithoutCoincidentPointsGoesInAsItIs)
+{
+    const HandOutline outline = HandOutline()
+                                    .Contour(1, {0, 0, 64, 0, 64, 64, 0, 64})
+                                    .Contour(0, {16, 16, 16, 48, 48, 48, 48, 16});
+    const CleanedOutline cleaned = Cleaned(outline);
+    ASSERT_TRUE(cleaned.triangulable);
+    EXPECT_EQ(cleaned.input.coordinates,
+              (std::vector<double>{0, 0, 64, 0, 64, 64, 0, 64, 16, 16, 16, 48, 48, 48, 48, 16}));
+    EXPECT_EQ(cleaned.input.pointMarkers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4}));
+    EXPECT_EQ(cleaned.input.segmentMarkers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // The hole's plain average lies inside it and stays its hole point.
+    EXPECT_EQ(cleaned.input.holes, (std::vector<double>{32, 32}));
+}
+
+// DejaVu Sans U+239F at 48 pixels: a rectangle whose last point repeats the
+// one before. Its duplicate made the triangulator read uninitialised memory
+// while inserting the segments and crash, depending on what the heap held.
+TEST(MeshInput, RepeatedCornerOfDejaVuU239FBecomesOnePoint)
+{
+    const HandOutline outline =
+        HandOutline().Contour(1, {1272, 2894, 1272, -774, 980, -774, 980, 2894, 980, 2894});
+    const CleanedOutline cleaned = Cleaned(outline);
+    ASSERT_TRUE(cleaned.triangulable);
+    EXPECT_EQ(cleaned.input.PointCount(), 4);
+    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0}));
+    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+}
+
+// DejaVu Sans U+25C4 at 48 pixels: a triangle with every corner twice.
+TEST(MeshInput, DoubledCornersOfDejaVuU25C4BecomeOnePointEach)
+{
+    const HandOutline outline =
+        HandOutline().Contour(1, {9, 798, 9, 798, 2354, 1563, 2354, 1563, 2354, 33, 2354, 33});
+    const CleanedOutline cleaned = Cleaned(outline);
+    ASSERT_TRUE(cleaned.triangulable);
+    EXPECT_EQ(cleaned.input.PointCount(), 3);
+    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 2, 4}));
+}
+
+TEST(MeshInput, PointsOfDifferentContoursAtOnePositionMerge)
+{
+    const HandOutline outline = HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}).Contour(0, {64, 64});
+    const CleanedOutline cleaned = Cleaned(outline);
+    EXPECT_EQ(cleaned.input.PointCount(), 4);
+    EXPECT_EQ(cleaned.input.segmentMarkers, (std::vector<int>{2, 2, 2, 2}));
+    // A one-point contour has no inside and gives no hole point.
+    EXPECT_TRUE(cleaned.input.holes.empty());
+}
+
+TEST(MeshInput, FewerThanThreeDistinctPointsStayAwayFromTheTriangulator)
+{
+    EXPECT_FALSE(Cleaned(HandOutline().Contour(1, {5, 5, 5, 5, 5, 5})).triangulable);
+    EXPECT_FALSE(Cleaned(HandOutline().Contour(1, {0, 0, 9, 0}).Contour(0, {9, 0})).triangulable);
+    EXPECT_TRUE(Cleaned(HandOutline().Contour(1, {0, 0, 9, 0}).Contour(0, {9, 9})).triangulable);
+}
+
+TEST(MeshInput, HolePointMovesOffTheIslandThatCoversTheAverage)
+{
+    const HandOutline outline = HandOutline()
+                                    .Contour(1, {0, 0, 96, 0, 96, 96, 0, 96})
+                                    .Contour(0, {16, 16, 16, 80, 80, 80, 80, 16})
+                                    .Contour(1, {40, 40, 56, 40, 56, 56, 40, 56});
+    const CleanedOutline cleaned = Cleaned(outline);
+    ASSERT_EQ(cleaned.input.holes.size(), 2u);
+    const double x = cleaned.input.holes[0];
+    const double y = cleaned.input.holes[1];
+    // Inside the hole, off the island.
+    EXPECT_TRUE(x > 16 && x < 80 && y > 16 && y < 80);
+    EXPECT_FALSE(x >= 40 && x <= 56 && y >= 40 && y <= 56);
+}
+
+} // namespace

@@ -1,0 +1,378 @@
+// CharTo3DMesh on hand-built outlines: the exact results for simple shapes,
+// and outlines that once crashed the triangulator or were meshed wrongly.
+#include <velquin/VFontChar.h>
+#include <velquin/VFontFT.h>
+
+#include <velquin/VFontLibraryFT.h>
+
+#include "MeshTestSupport.h"
+#include "TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vqk {
+inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+} // namespace vqk
+
+using namespace Velquin;
+using VelquinTest::HandOutline;
+
+namespace {
+
+constexpr std::int32_t kFilled = 1;
+constexpr std::int32_t kHole = 0;
+
+// Counter-clockwise (y up) square from (x0, y0) to (x1, y1).
+std::vector<float> Square(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y0, x1, y1, x0, y1}; }
+
+// The same square clockwise, as a hole is drawn inside a counter-clockwise
+// filled contour.
+std::vector<float> ClockwiseSquare(float x0, float y0, float x1, float y1) { return {x0, y0, x0, y1, x1, y1, x1, y0}; }
+
+double DoubledArea(const vqk::Vector3& a, const vqk::Vector3& b, const vqk::Vector3& c)
+{
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+}
+
+// Whether some triangle of the mesh contains the point strictly inside.
+bool MeshCovers(const std::vector<vqk::Vector3>& vertices, const std::vector<unsigned int>& indices,
+                std::size_t firstVertex, float x, float y)
+{
+    const vqk::Vector3 p(x, y, 0.0f);
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const vqk::Vector3& a = vertices[firstVertex + indices[t]];
+        const vqk::Vector3& b = vertices[firstVertex + indices[t + 1]];
+        const vqk::Vector3& c = vertices[firstVertex + indices[t + 2]];
+        if (DoubledArea(a, b, p) > 0 && DoubledArea(b, c, p) > 0 && DoubledArea(c, a, p) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ExpectExactMesh(const std::shared_ptr<VFontChar>& record)
+{
+    const VelquinTest::MeshCheck check = VelquinTest::CheckMesh(record);
+    EXPECT_TRUE(check.ok) << check.problem;
+}
+
+TEST(MeshNothingToMesh, NullRecordLeavesBothVectors)
+{
+    std::vector<vqk::Vector3> vertices{{1, 2, 3}};
+    std::vector<unsigned int> indices{7, 8, 9};
+    EXPECT_FALSE(VFontFT::CharTo3DMesh(nullptr, 64.0f, vertices, indices));
+    EXPECT_EQ(vertices, (std::vector<vqk::Vector3>{{1, 2, 3}}));
+    EXPECT_EQ(indices, (std::vector<unsigned int>{7, 8, 9}));
+}
+
+TEST(MeshNothingToMesh, RecordWithoutOutlineLeavesBothVectors)
+{
+    const auto record = std::make_shared<VFontChar>(std::shared_ptr<GlyphOutline>());
+    std::vector<vqk::Vector3> vertices{{1, 2, 3}};
+    std::vector<unsigned int> indices{7, 8, 9};
+    EXPECT_FALSE(VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices));
+    EXPECT_EQ(vertices.size(), 1u);
+    EXPECT_EQ(indices, (std::vector<unsigned int>{7, 8, 9}));
+}
+
+TEST(MeshNothingToMesh, OutlineWithoutPointsLeavesBothVectors)
+{
+    std::vector<vqk::Vector3> vertices{{1, 2, 3}};
+    std::vector<unsigned int> indices{7, 8, 9};
+    EXPECT_FALSE(VFontFT::CharTo3DMesh(HandOutline().Record(), 64.0f, vertices, indices));
+    EXPECT_EQ(vertices.size(), 1u);
+    EXPECT_EQ(indices, (std::vector<unsigned int>{7, 8, 9}));
+}
+
+TEST(MeshShapes, SquareGivesTwoCounterClockwiseTriangles)
+{
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_EQ(vertices, (std::vector<vqk::Vector3>{{0, 0, 0}, {64, 0, 0}, {64, 64, 0}, {0, 64, 0}}));
+    ASSERT_EQ(indices.size(), 6u);
+    for (std::size_t t = 0; t < 6; t += 3) {
+        EXPECT_EQ(DoubledArea(vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]), 64.0 * 64.0);
+    }
+    EXPECT_EQ(std::set<unsigned int>(indices.begin(), indices.end()), (std::set<unsigned int>{0, 1, 2, 3}));
+}
+
+//   +--------+      filled square 0..64, clockwise hole 16..48:
+//   |  +--+  |      eight vertices, eight triangles, none over the hole
+//   |  |  |  |
+//   |  +--+  |
+//   +--------+
+TEST(MeshShapes, SquareWithHoleLeavesTheHoleOpen)
+{
+    const auto record = HandOutline()
+                            .Contour(kFilled, Square(0, 0, 64, 64))
+                            .Contour(kHole, ClockwiseSquare(16, 16, 48, 48))
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_EQ(vertices.size(), 8u);
+    EXPECT_EQ(indices.size(), 24u);
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 32, 32));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 17, 47));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 5, 10));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshShapes, DivisorScalesVertices)
+{
+    const auto record = HandOutline().Contour(kFilled, {0, 0, 640, -128, 0, 640}).Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices));
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_EQ(vertices[1], vqk::Vector3(10, -2, 0));
+    EXPECT_EQ(vertices[2], vqk::Vector3(0, 10, 0));
+    EXPECT_EQ(indices.size(), 3u);
+}
+
+TEST(MeshShapes, AppendsVerticesAndReplacesIndices)
+{
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
+    const std::vector<vqk::Vector3> existing{{9, 9, 9}, {8, 8, 8}, {7, 7, 7}, {6, 6, 6}, {5, 5, 5}};
+    std::vector<vqk::Vector3> vertices = existing;
+    std::vector<unsigned int> indices(100, 42);
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    ASSERT_EQ(vertices.size(), 9u);
+    EXPECT_EQ(std::vector<vqk::Vector3>(vertices.begin(), vertices.begin() + 5), existing);
+    EXPECT_EQ(vertices[5], vqk::Vector3(0, 0, 0));
+    ASSERT_EQ(indices.size(), 6u);
+    for (const unsigned int index : indices) {
+        EXPECT_LT(index, 4u); // counted from the first appended vertex
+    }
+}
+
+TEST(MeshShapes, CoincidentPointsAreAllAppendedAndOneIsUsed)
+{
+    // The point (64, 0) twice in a row.
+    const auto record = HandOutline().Contour(kFilled, {0, 0, 64, 0, 64, 0, 64, 64, 0, 64}).Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(vertices[1], vertices[2]);
+    const std::set<unsigned int> used(indices.begin(), indices.end());
+    EXPECT_EQ(used, (std::set<unsigned int>{0, 1, 3, 4}));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshShapes, CrossingContoursAppendTheirCrossingPoints)
+{
+    // Two overlapping filled squares; their edges cross at (64, 32) and (32, 64).
+    const auto record = HandOutline()
+                            .Contour(kFilled, Square(0, 0, 64, 64))
+                            .Contour(kFilled, Square(32, 32, 96, 96))
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 32.0f, vertices, indices));
+    ASSERT_EQ(vertices.size(), 10u);
+    const std::set<std::pair<float, float>> added{{vertices[8].x, vertices[8].y}, {vertices[9].x, vertices[9].y}};
+    EXPECT_EQ(added, (std::set<std::pair<float, float>>{{2.0f, 1.0f}, {1.0f, 2.0f}}));
+    EXPECT_EQ(vertices[8].z, 0.0f);
+    ExpectExactMesh(record);
+}
+
+// Holes whose plain average does not lie in the hole: the hole is still the
+// region left open, and nothing else is.
+TEST(MeshHoles, HoleAroundAnIslandStaysOpen)
+{
+    // The hole's average (48, 48) lies on the island inside it.
+    const auto record = HandOutline()
+                            .Contour(kFilled, Square(0, 0, 96, 96))
+                            .Contour(kHole, ClockwiseSquare(16, 16, 80, 80))
+                            .Contour(kFilled, Square(40, 40, 56, 56))
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 20, 20));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 45, 43));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, BentHoleStaysOpenAndTheMaterialBetweenItsArmsStays)
+{
+    // A U-shaped hole; its average (50, 55) lies between the arms, on filled material.
+    const auto record = HandOutline()
+                            .Contour(kFilled, Square(0, 0, 100, 100))
+                            .Contour(kHole, {20, 20, 20, 80, 40, 80, 40, 40, 60, 40, 60, 80, 80, 80, 80, 20})
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 30, 60));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 50, 55));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, HoleContourWithoutInsideRemovesNothing)
+{
+    // A one-point contour of the hole kind, as PostScript-oriented outlines
+    // classify one, inside the filled square.
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Contour(kHole, {32, 32}).Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_EQ(vertices.size(), 5u);
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 30, 33));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, GapEnclosedByShapesTouchingAtCornersStaysOpen)
+{
+    // Four squares around an empty one, each touching the next at a corner,
+    // as in a shade pattern: the gap has no hole contour of its own.
+    const auto record = HandOutline()
+                            .Contour(kFilled, Square(10, 0, 20, 10))
+                            .Contour(kFilled, Square(20, 10, 30, 20))
+                            .Contour(kFilled, Square(10, 20, 20, 30))
+                            .Contour(kFilled, Square(0, 10, 10, 20))
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 15, 15));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, GapEnclosedByOverlappingFilledContoursStaysOpen)
+{
+    // An A-like shape from two filled contours, as variable fonts draw it: an
+    // inverted V and a bar across its legs; the counter above the bar is
+    // filled by neither.
+    const auto record = HandOutline()
+                            .Contour(kFilled, {0, 0, 20, 0, 50, 80, 80, 0, 100, 0, 60, 100, 40, 100})
+                            .Contour(kFilled, Square(10, 20, 90, 35))
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 50, 45));
+    EXPECT_GT(vertices.size(), 10u);
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, CapitalThetaKeepsItsBar)
+{
+    // DejaVu Sans U+0398: the average of the counter falls on the bar.
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    VFontLibraryFT library;
+    const std::shared_ptr<VFontFT> font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+    ASSERT_TRUE(font);
+    const std::shared_ptr<VFontChar> record = font->Decompose(wchar_t(0x0398));
+    ASSERT_TRUE(record);
+    const GlyphOutline& outline = *record->outline;
+    float sumX = 0;
+    float sumY = 0;
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < outline.contourKinds.size(); ++c) {
+        if (outline.contourKinds[c] != 1) {
+            for (auto k = outline.contourRanges[2 * c]; k <= outline.contourRanges[2 * c + 1]; ++k) {
+                sumX += outline.points[static_cast<std::size_t>(k)].x;
+                sumY += outline.points[static_cast<std::size_t>(k)].y;
+                ++count;
+            }
+        }
+    }
+    ASSERT_GT(count, 0u);
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, sumX / float(count), sumY / float(count)));
+    ExpectExactMesh(record);
+}
+
+// Outlines that once crashed the process inside the triangulator (stack
+// overflow, endless recursion) or made it print and exit. Each must mesh to
+// exactly its filled area, or to no triangles when it has no area.
+struct DegenerateCase {
+    const char* name;
+    HandOutline outline;
+    bool hasArea;
+};
+
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.name; }
+
+class MeshDegenerate : public testing::TestWithParam<DegenerateCase> {};
+
+TEST_P(MeshDegenerate, MeshesWithoutCrashing)
+{
+    const DegenerateCase& c = GetParam();
+    const auto record = c.outline.Record();
+    std::vector<vqk::Vector3> vertices{{5, 5, 5}};
+    std::vector<unsigned int> indices{1, 2, 3};
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_EQ(vertices.front(), vqk::Vector3(5, 5, 5));
+    if (c.hasArea) {
+        EXPECT_FALSE(indices.empty());
+        ExpectExactMesh(record);
+    } else {
+        // The points are appended all the same, and there are no triangles.
+        EXPECT_EQ(vertices.size(), 1 + c.outline.points.size());
+        EXPECT_TRUE(indices.empty());
+    }
+}
+
+HandOutline Shape(std::initializer_list<std::pair<std::int32_t, std::vector<float>>> contours)
+{
+    HandOutline outline;
+    for (const auto& contour : contours) {
+        outline.Contour(contour.first, contour.second);
+    }
+    return outline;
+}
+
+HandOutline WithRanges(HandOutline outline, std::vector<std::int32_t> ranges)
+{
+    outline.contourRanges = std::move(ranges);
+    return outline;
+}
+
+HandOutline WithoutLastEdge(HandOutline outline)
+{
+    outline.edges.pop_back();
+    return outline;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Regressions, MeshDegenerate,
+    testing::Values(
+        DegenerateCase{"OnePoint", Shape({{kFilled, {5, 5}}}), false},
+        DegenerateCase{"TwoPoints", Shape({{kFilled, {0, 0, 64, 0}}}), false},
+        DegenerateCase{"ThreeCoincidentPoints", Shape({{kFilled, {5, 5, 5, 5, 5, 5}}}), false},
+        DegenerateCase{"OnePointContoursAtOnePosition", Shape({{kFilled, {5, 5}}, {kHole, {5, 5}}, {kFilled, {5, 5}}, {kHole, {5, 5}}}), false},
+        DegenerateCase{"TwoDistinctPointsOfFour", Shape({{kFilled, {0, 0, 0, 0, 9, 9, 9, 9}}}), false},
+        DegenerateCase{"CollinearPoints", Shape({{kFilled, {0, 0, 32, 0, 64, 0, 32, 0}}}), false},
+        DegenerateCase{"ConsecutiveDuplicatePoint", Shape({{kFilled, {0, 0, 64, 0, 64, 0, 64, 64, 0, 64}}}), true},
+        DegenerateCase{"LastPointRepeatsFirst", Shape({{kFilled, {0, 0, 64, 0, 64, 64, 0, 64, 0, 0}}}), true},
+        DegenerateCase{"OnePointContourOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {64, 64}}}), true},
+        DegenerateCase{"OnePointHoleOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {64, 0}}}), true},
+        DegenerateCase{"HoleSharingAPointWithItsContour", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {0, 0, 32, 48, 48, 32}}}), true},
+        DegenerateCase{"ContourRetracingAnother", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, ClockwiseSquare(0, 0, 64, 64)}, {kFilled, Square(16, 16, 48, 48)}}), true},
+        DegenerateCase{"NearlyCoincidentCrossings", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {32, -1, 33, -1, 32.5f, 100}}, {kFilled, {31, -1, 32, -1, 32.5f, 100}}}), true},
+        DegenerateCase{"HugeCoordinates", Shape({{kFilled, Square(-1e30f, -1e30f, 1e30f, 1e30f)}, {kHole, ClockwiseSquare(-1e29f, -1e29f, 1e29f, 1e29f)}}), true},
+        DegenerateCase{"NotANumber", Shape({{kFilled, {0, 0, kNaN, 0, 64, 64, 0, 64}}}), false},
+        DegenerateCase{"Infinite", Shape({{kFilled, {0, 0, kInfinity, 0, 64, 64, 0, 64}}}), false},
+        DegenerateCase{"RangesOutsideTheEdges", WithRanges(Shape({{kFilled, Square(0, 0, 64, 64)}}), {0, 3, 2, 9, -4, 1, 3, 2}), true},
+        DegenerateCase{"FewerEdgesThanPoints", WithoutLastEdge(Shape({{kFilled, Square(0, 0, 64, 64)}})), false}),
+    [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+
+} // namespace
