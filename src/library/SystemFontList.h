@@ -152,8 +152,9 @@ bool ListSystemFontsFrom(Registry& registry, std::unordered_map<std::string, std
     std::array<char, kRegistryBufferSize> name{};
     std::array<char, kRegistryBufferSize> data{};
     for (std::uint32_t index = 0;; ++index) {
-        // Cleared each time: after "more data" the registry may leave the
-        // buffers unwritten, and the previous value must not be read again.
+        // Cleared each time: with "more data" the registry may write nothing
+        // at all, and the previous value's bytes (or, at index 0, whatever
+        // the buffer held) must not be read as this value.
         name.fill('\0');
         data.fill('\0');
         std::uint32_t nameLength = kBufferSize;
