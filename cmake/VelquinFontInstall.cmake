@@ -18,6 +18,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/VelquinFontConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/VelquinFontConfigVersion.cmake
         DESTINATION ${VELQUINFONT_CMAKE_DIR})
 
+# The .pc file finds the prefix from its own place, so that an install with
+# `cmake --install --prefix` anywhere works.
+file(RELATIVE_PATH VELQUINFONT_PC_TO_PREFIX "/root/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/root")
 configure_file(cmake/velquinfont.pc.in ${CMAKE_CURRENT_BINARY_DIR}/velquinfont.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/velquinfont.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
