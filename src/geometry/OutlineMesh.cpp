@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Velquin {
 namespace {
@@ -212,6 +213,101 @@ bool FindHoleRegionPoint(const SegmentView& segments, std::size_t contour, std::
     return bestRoom > 0.0;
 }
 
+// The winding number of many points, each counted over only the segments of
+// its horizontal band rather than all of them.
+class BandedWinding {
+public:
+    explicit BandedWinding(const SegmentView& segments) : segments_(segments)
+    {
+        const std::size_t count = segments.Count();
+        if (count == 0) {
+            bandBegin_.assign(2, 0);
+            return;
+        }
+        bottom_ = std::numeric_limits<double>::infinity();
+        double top = -bottom_;
+        for (std::size_t s = 0; s < count; ++s) {
+            const double y0 = segments.From(s).y;
+            const double y1 = segments.To(s).y;
+            bottom_ = std::min(bottom_, std::min(y0, y1));
+            top = std::max(top, std::max(y0, y1));
+        }
+        bands_ = std::max<std::size_t>(1, std::min<std::size_t>(256, static_cast<std::size_t>(std::sqrt(double(count)))));
+        bandHeight_ = (top - bottom_) / static_cast<double>(bands_);
+        if (!(bandHeight_ > 0.0) || !std::isfinite(bandHeight_)) {
+            bands_ = 1;
+            bandHeight_ = 1.0;
+        }
+        // A segment goes into every band that its y range meets; a point's
+        // band then holds every segment that the horizontal line through the
+        // point can cross.
+        bandBegin_.assign(bands_ + 1, 0);
+        for (std::size_t s = 0; s < count; ++s) {
+            const auto [low, high] = BandsOf(s);
+            for (std::size_t b = low; b <= high; ++b) {
+                ++bandBegin_[b + 1];
+            }
+        }
+        for (std::size_t b = 0; b < bands_; ++b) {
+            bandBegin_[b + 1] += bandBegin_[b];
+        }
+        members_.resize(bandBegin_[bands_]);
+        std::vector<std::size_t> fill(bandBegin_.begin(), bandBegin_.end() - 1);
+        for (std::size_t s = 0; s < count; ++s) {
+            const auto [low, high] = BandsOf(s);
+            for (std::size_t b = low; b <= high; ++b) {
+                members_[fill[b]++] = s;
+            }
+        }
+    }
+
+    // Non-zero where some contour fills p.
+    int At(Point p) const
+    {
+        int winding = 0;
+        const std::size_t band = Band(p.y);
+        for (std::size_t i = bandBegin_[band]; i < bandBegin_[band + 1]; ++i) {
+            const Point a = segments_.From(members_[i]);
+            const Point b = segments_.To(members_[i]);
+            const bool upward = a.y <= p.y && p.y < b.y;
+            if (!upward && !(b.y <= p.y && p.y < a.y)) {
+                continue;
+            }
+            const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
+            if (upward && side > 0.0) {
+                ++winding;
+            } else if (!upward && side < 0.0) {
+                --winding;
+            }
+        }
+        return winding;
+    }
+
+private:
+    std::size_t Band(double y) const
+    {
+        const double position = (y - bottom_) / bandHeight_;
+        if (!(position > 0.0)) {
+            return 0;
+        }
+        return std::min(bands_ - 1, static_cast<std::size_t>(position));
+    }
+
+    std::pair<std::size_t, std::size_t> BandsOf(std::size_t s) const
+    {
+        const double y0 = segments_.From(s).y;
+        const double y1 = segments_.To(s).y;
+        return {Band(std::min(y0, y1)), Band(std::max(y0, y1))};
+    }
+
+    SegmentView segments_;
+    double bottom_ = 0.0;
+    double bandHeight_ = 1.0;
+    std::size_t bands_ = 1;
+    std::vector<std::size_t> bandBegin_;
+    std::vector<std::size_t> members_;
+};
+
 bool IsFinite(const vqk::Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Open-addressing table from a position to the input point at it, sized once
@@ -405,14 +501,14 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
 
     // Every triangle lies within one region bounded by segments, so the
     // winding at its centroid is the region's.
-    const SegmentView segments(input);
+    const BandedWinding winding(SegmentView{input});
     std::size_t kept = 0;
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const Point a = pointAt(triangles[t]);
         const Point b = pointAt(triangles[t + 1]);
         const Point c = pointAt(triangles[t + 2]);
         const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-        if (SurveyPoint(segments, centroid, 0).totalWinding != 0) {
+        if (winding.At(centroid) != 0) {
             std::copy(triangles.begin() + static_cast<std::ptrdiff_t>(t),
                       triangles.begin() + static_cast<std::ptrdiff_t>(t + 3),
                       triangles.begin() + static_cast<std::ptrdiff_t>(kept));
