@@ -152,18 +152,26 @@ bool GlyphOutline::IsCounterClockwise(std::int32_t firstEdge, std::int32_t lastE
     // y up. Coordinates are whole numbers; within kExactCoordinate every term
     // and every partial sum of a contour of up to 65535 points is exact in 64
     // bits, so the result is exact where a 32-bit sum is and stays right
-    // where a 32-bit sum would overflow.
+    // where a 32-bit sum would overflow. The contour's edges form a closed
+    // chain (the end of each is the start of the next), so each point is
+    // checked and converted once.
+    const GlyphEdge& firstOfContour = edges[static_cast<std::size_t>(firstEdge)];
+    if (!InExactRange(firstOfContour.start)) {
+        return LargeDoubledArea(edges, firstEdge, lastEdge) >= 2.0;
+    }
+    auto startX = static_cast<std::int64_t>(firstOfContour.start.x);
+    auto startY = static_cast<std::int64_t>(firstOfContour.start.y);
     std::int64_t doubledArea = 0;
     for (std::int32_t k = firstEdge; k <= lastEdge; ++k) {
-        const GlyphEdge& edge = edges[static_cast<std::size_t>(k)];
-        if (!InExactRange(edge.start) || !InExactRange(edge.end)) {
+        const vqk::Vector2& end = edges[static_cast<std::size_t>(k)].end;
+        if (!InExactRange(end)) {
             return LargeDoubledArea(edges, firstEdge, lastEdge) >= 2.0;
         }
-        const auto startX = static_cast<std::int64_t>(edge.start.x);
-        const auto startY = static_cast<std::int64_t>(edge.start.y);
-        const auto endX = static_cast<std::int64_t>(edge.end.x);
-        const auto endY = static_cast<std::int64_t>(edge.end.y);
+        const auto endX = static_cast<std::int64_t>(end.x);
+        const auto endY = static_cast<std::int64_t>(end.y);
         doubledArea += startX * endY - endX * startY;
+        startX = endX;
+        startY = endY;
     }
     // A doubled area of 0 or 1 (a point, or a contour folded onto a line)
     // counts as clockwise.
