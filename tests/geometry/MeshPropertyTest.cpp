@@ -1,4 +1,4 @@
-// Every character of real fonts meshed and checked against the outline:
+// Every character of real fonts and of the fixture fonts meshed and checked against the outline:
 // indices name appended vertices, triangles run counter-clockwise with
 // positive area, and together they cover exactly the area that the contours
 // fill by the non-zero winding rule.
@@ -55,7 +55,7 @@ std::string Hex(wchar_t character)
 
 struct FontCase {
     const char* name;
-    const char* path;
+    std::string path;
     int pixelSize;
 };
 
@@ -68,13 +68,13 @@ TEST_P(MeshEveryCharacter, CoversExactlyTheFilledArea)
     const FontCase& font = GetParam();
     VELQUIN_REQUIRE_FONT(font.path);
     VFontLibraryFT library;
-    std::shared_ptr<VFontFT> face = library.CreateFontFT(font.path, 0, font.pixelSize);
+    std::shared_ptr<VFontFT> face = library.CreateFontFT(font.path.c_str(), 0, font.pixelSize);
     ASSERT_TRUE(face);
 
     std::size_t meshed = 0;
     std::size_t failed = 0;
     std::ostringstream failures;
-    for (const wchar_t character : MappedCharacters(font.path)) {
+    for (const wchar_t character : MappedCharacters(font.path.c_str())) {
         std::shared_ptr<VFontChar> record;
         try {
             record = face->Decompose(character);
@@ -90,17 +90,23 @@ TEST_P(MeshEveryCharacter, CoversExactlyTheFilledArea)
             failures << "  " << Hex(character) << ": " << check.problem << "\n";
         }
     }
-    EXPECT_GT(meshed, 100u);
+    EXPECT_GT(meshed, 0u);
     EXPECT_EQ(failed, 0u) << "of " << meshed << " characters:\n" << failures.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RealFonts, MeshEveryCharacter,
+    Fonts, MeshEveryCharacter,
     testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48},
                     FontCase{"DejaVuSansSmall", VelquinTest::kDejaVuSans, 12},
                     FontCase{"LeagueSpartanCff", VelquinTest::kLeagueSpartan, 48},
                     FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48}),
+                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48},
+                    FontCase{"GeometryFixture", VelquinTest::Fixture("geometry.ttf"), 16},
+                    FontCase{"GeometryCffFixture", VelquinTest::Fixture("geometry-cff.otf"), 16},
+                    FontCase{"SimpleFixture", VelquinTest::Fixture("simple.ttf"), 16},
+                    FontCase{"ToolFaultsFixture", VelquinTest::Fixture("tool-faults.ttf"), 16},
+                    FontCase{"BlocksFixture", VelquinTest::Fixture("velquin-blocks.ttf"), 16},
+                    FontCase{"BitmapShapesFixture", VelquinTest::Fixture("bitmap-shapes.ttf"), 16}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 } // namespace
