@@ -8,9 +8,17 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VELQUIN_HAVE_SSE2 1
+#else
+#define VELQUIN_HAVE_SSE2 0
+#endif
 
 namespace Velquin {
 
@@ -53,6 +61,55 @@ void CopyFlipped(const FT_Bitmap& source, std::uint8_t* pixels, CoverageOf cover
             target[2 * x] = 255;
             target[2 * x + 1] = coverageOf(row, x);
         }
+    }
+}
+
+bool IsLittleEndian()
+{
+    const std::uint16_t one = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// The common case, 8-bit coverage: sixteen pixels at a time where SSE2 is
+// there (interleaving the coverage bytes with 255), then four at a time
+// (spreading four coverage bytes into the odd bytes of eight).
+void CopyGrayRow(const unsigned char* row, std::uint8_t* target, unsigned int width)
+{
+    unsigned int x = 0;
+#if VELQUIN_HAVE_SSE2
+    const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i coverage = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 2 * x),
+                         _mm_unpacklo_epi8(full, coverage));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 2 * x + 16),
+                         _mm_unpackhi_epi8(full, coverage));
+    }
+#endif
+    if (IsLittleEndian()) {
+        for (; x + 4 <= width; x += 4) {
+            std::uint32_t four = 0;
+            std::memcpy(&four, row + x, 4);
+            std::uint64_t spread = four;
+            spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFull;
+            spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FFull;
+            spread = (spread << 8) | 0x00FF00FF00FF00FFull;
+            std::memcpy(target + 2 * x, &spread, 8);
+        }
+    }
+    for (; x < width; ++x) {
+        target[2 * x] = 255;
+        target[2 * x + 1] = row[x];
+    }
+}
+
+void CopyFlippedGray(const FT_Bitmap& source, std::uint8_t* pixels)
+{
+    const std::size_t rowBytes = 2 * static_cast<std::size_t>(source.width);
+    for (unsigned int j = 0; j < source.rows; ++j) {
+        CopyGrayRow(SourceRow(source, j), pixels + rowBytes * (source.rows - 1 - j), source.width);
     }
 }
 
@@ -139,9 +196,7 @@ bool CopyGlyphImage(const FT_Bitmap& source, VFontBitmap& record)
                 return coverage[row[x]];
             });
         } else {
-            CopyFlipped(source, out, [](const unsigned char* row, unsigned int x) -> std::uint8_t {
-                return row[x];
-            });
+            CopyFlippedGray(source, out);
         }
         break;
     case FT_PIXEL_MODE_BGRA:
