@@ -2,7 +2,10 @@
 
 function(velquinfont_warnings target)
   if(MSVC)
-    target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${VELQUINFONT_WARNINGS_AS_ERRORS}>:/WX>)
+    # C4251: exported classes hold standard-library members (the handles'
+    # shared pointer). Callers must use the same compiler and runtime anyway,
+    # since standard containers cross the interface.
+    target_compile_options(${target} PRIVATE /W4 /wd4251 $<$<BOOL:${VELQUINFONT_WARNINGS_AS_ERRORS}>:/WX>)
   else()
     target_compile_options(${target} PRIVATE -Wall -Wextra
       $<$<BOOL:${VELQUINFONT_WARNINGS_AS_ERRORS}>:-Werror>)
