@@ -1,7 +1,7 @@
-// Every character of real fonts and of the fixture fonts meshed and checked against the outline:
-// indices name appended vertices, triangles run counter-clockwise with
-// positive area, and together they cover exactly the area that the contours
-// fill by the non-zero winding rule.
+// Every character of real fonts and of the fixture fonts, meshed and checked
+// against its outline: indices name appended vertices, triangles run
+// counter-clockwise with positive area, and together they cover exactly the
+// area that the contours fill by the non-zero winding rule.
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
