@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace Velquin {
@@ -612,6 +613,8 @@ bool VFontFT::CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float di
         vertices.emplace_back(static_cast<float>(mesh.addedPoints[2 * i]) / divisor,
                               static_cast<float>(mesh.addedPoints[2 * i + 1]) / divisor, 0.0f);
     }
+    static_assert(std::is_same<unsigned int, std::uint32_t>::value,
+                  "the index vector holds unsigned 32-bit integers");
     indices.swap(mesh.indices);
     return true;
 }
