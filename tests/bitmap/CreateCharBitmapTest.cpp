@@ -167,6 +167,20 @@ TEST(CreateCharBitmap, RecordOutlivesFontAndLibrary)
 
 // --- Character maps ----------------------------------------------------
 
+TEST(CreateCharBitmap, WideCharacterBeyondTheBasicPlaneIsPassedOn)
+{
+    if (sizeof(wchar_t) < 4) {
+        GTEST_SKIP() << "wchar_t holds one 16-bit code unit here";
+    }
+    VFontLibraryFT library;
+    auto font = library.CreateFontFT(Fixture("bitmap-shapes.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    auto square = font->CreateCharBitmap(static_cast<wchar_t>(0x1F0A0), 0, 0);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->width, 4);
+    EXPECT_EQ(square->height, 4);
+}
+
 TEST(CreateCharBitmap, SymbolFontLooksLettersUpInTheSymbolRange)
 {
     VFontLibraryFT library;
