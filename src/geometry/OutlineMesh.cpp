@@ -291,7 +291,10 @@ private:
         if (!(position > 0.0)) {
             return 0;
         }
-        return std::min(bands_ - 1, static_cast<std::size_t>(position));
+        if (position >= static_cast<double>(bands_ - 1)) {
+            return bands_ - 1;
+        }
+        return static_cast<std::size_t>(position);
     }
 
     std::pair<std::size_t, std::size_t> BandsOf(std::size_t s) const
