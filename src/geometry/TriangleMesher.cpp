@@ -1,5 +1,8 @@
 #include "geometry/TriangleMesher.h"
 
+#include "geometry/PlanarGraphRepair.h"
+#include "geometry/TriangulatorGuard.h"
+
 #include <cstdlib>
 
 // triangle.h declares its interface with C linkage only inside its own
@@ -36,6 +39,20 @@ private:
     triangulateio& record_;
 };
 
+struct TriangulateCall {
+    char* switches;
+    triangulateio* in;
+    triangulateio* out;
+};
+
+// Runs under the guard, which may leave this frame with longjmp: it holds no
+// object with a destructor.
+void Triangulate(void* context)
+{
+    auto* call = static_cast<TriangulateCall*>(context);
+    triangulate(call->switches, call->in, call->out, nullptr);
+}
+
 } // namespace
 
 void RunTriangulator(const TriangulationInput& input, TriangulationOutput& output)
@@ -43,28 +60,53 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     output.triangles.clear();
     output.addedPoints.clear();
 
+    // Degenerate graphs make the triangulator end the process or never
+    // return; the repaired graph has none of its failure cases.
+    RepairedGraph graph;
+    if (!RepairPlanarGraph(input, graph)) {
+        return;
+    }
+    const TriangulationInput& repaired = graph.input;
+
     // The triangulator only reads its input arrays; its interface is not
     // const-qualified.
     triangulateio in{};
-    in.pointlist = const_cast<double*>(input.coordinates.data());
-    in.pointmarkerlist = const_cast<int*>(input.pointMarkers.data());
-    in.numberofpoints = input.PointCount();
-    in.segmentlist = const_cast<int*>(input.segments.data());
-    in.segmentmarkerlist = const_cast<int*>(input.segmentMarkers.data());
-    in.numberofsegments = static_cast<int>(input.segmentMarkers.size());
-    in.holelist = input.holes.empty() ? nullptr : const_cast<double*>(input.holes.data());
-    in.numberofholes = static_cast<int>(input.holes.size() / 2);
+    in.pointlist = const_cast<double*>(repaired.coordinates.data());
+    in.pointmarkerlist = const_cast<int*>(repaired.pointMarkers.data());
+    in.numberofpoints = repaired.PointCount();
+    in.segmentlist = const_cast<int*>(repaired.segments.data());
+    in.segmentmarkerlist = const_cast<int*>(repaired.segmentMarkers.data());
+    in.numberofsegments = static_cast<int>(repaired.segmentMarkers.size());
+    in.holelist = repaired.holes.empty() ? nullptr : const_cast<double*>(repaired.holes.data());
+    in.numberofholes = static_cast<int>(repaired.holes.size() / 2);
 
     triangulateio out{};
     TriangulatorOutputArrays release(out);
     char switches[] = "pzQ";
-    triangulate(switches, &in, &out, nullptr);
-
-    if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
-        output.triangles.assign(out.trianglelist, out.trianglelist + 3 * out.numberoftriangles);
+    TriangulateCall call{switches, &in, &out};
+    if (!RunTriangulatorGuarded(&Triangulate, &call)) {
+        // The triangulator gave up and the guard freed what it held.
+        out = triangulateio{};
+        return;
     }
-    if (out.pointlist != nullptr && out.numberofpoints > in.numberofpoints) {
-        output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints,
+
+    // Repaired point k is point originalIndexOf[k] of the caller's graph;
+    // the crossing points of the repair come next, then any point the
+    // triangulator added itself.
+    const int repairedPoints = in.numberofpoints;
+    const int firstOwnAdded = input.PointCount() + static_cast<int>(graph.addedCoordinates.size() / 2);
+    if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
+        output.triangles.reserve(3 * static_cast<std::size_t>(out.numberoftriangles));
+        for (int i = 0; i < 3 * out.numberoftriangles; ++i) {
+            const int index = out.trianglelist[i];
+            output.triangles.push_back(index < repairedPoints
+                                           ? graph.originalIndexOf[static_cast<std::size_t>(index)]
+                                           : firstOwnAdded + (index - repairedPoints));
+        }
+    }
+    output.addedPoints = graph.addedCoordinates;
+    if (out.pointlist != nullptr && out.numberofpoints > repairedPoints) {
+        output.addedPoints.insert(output.addedPoints.end(), out.pointlist + 2 * repairedPoints,
                                   out.pointlist + 2 * out.numberofpoints);
     }
 }

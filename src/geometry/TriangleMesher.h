@@ -32,15 +32,19 @@ struct TriangulationOutput {
     // Three point indices per triangle, counter-clockwise. Indices below the
     // input's point count name input points; the others name addedPoints.
     std::vector<int> triangles;
-    // Points the triangulator inserted where segments cross, x, y each, in its
-    // order (index PointCount() + i is entry i).
+    // Points inserted where segments cross, x, y each: those of the repair,
+    // then any of the triangulator's own (index PointCount() + i is entry i).
     std::vector<double> addedPoints;
 };
 
 // Calls the triangulator once with the switches "pzQ" (planar straight-line
 // graph, indices from 0, nothing printed) and releases every array it
-// allocated. The input must meet the preconditions above; input that does
-// not can make the triangulator end the process or never return.
+// allocated. The graph is first repaired (PlanarGraphRepair.h): points that
+// share a grid position are given as one, whose index the triangles carry
+// back as the first of them; crossing segments are cut at their crossing
+// points, which come first in addedPoints. A graph left with fewer than three
+// points, all on one line, or with crossings that do not settle gives no
+// triangles; so does a triangulator that gives up (TriangulatorGuard.h).
 void RunTriangulator(const TriangulationInput& input, TriangulationOutput& output);
 
 } // namespace Velquin

@@ -1,0 +1,87 @@
+#ifndef VELQUIN_TESTS_OUTPUTCAPTURE_H
+#define VELQUIN_TESTS_OUTPUTCAPTURE_H
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <string>
+
+namespace VelquinTest {
+
+#ifdef _WIN32
+inline int DuplicateDescriptor(int fd) { return _dup(fd); }
+inline int RedirectDescriptor(int from, int to) { return _dup2(from, to); }
+inline int CloseDescriptor(int fd) { return _close(fd); }
+#else
+inline int DuplicateDescriptor(int fd) { return dup(fd); }
+inline int RedirectDescriptor(int from, int to) { return dup2(from, to); }
+inline int CloseDescriptor(int fd) { return close(fd); }
+#endif
+
+// Sends file descriptors 1 and 2 to a temporary file while it lives, and
+// gives back what was written to them. Flushes the C streams on both sides,
+// since Triangle prints through stdout's buffer.
+class OutputCapture {
+public:
+    OutputCapture()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        file = std::tmpfile();
+        savedOut = DuplicateDescriptor(fileno(stdout));
+        savedErr = DuplicateDescriptor(fileno(stderr));
+        RedirectDescriptor(fileno(file), fileno(stdout));
+        RedirectDescriptor(fileno(file), fileno(stderr));
+    }
+
+    ~OutputCapture()
+    {
+        Restore();
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    std::string Finish()
+    {
+        Restore();
+        std::string text;
+        std::rewind(file);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+        }
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (savedOut < 0) {
+            return;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        RedirectDescriptor(savedOut, fileno(stdout));
+        RedirectDescriptor(savedErr, fileno(stderr));
+        CloseDescriptor(savedOut);
+        CloseDescriptor(savedErr);
+        savedOut = savedErr = -1;
+    }
+
+    std::FILE* file = nullptr;
+    int savedOut = -1;
+    int savedErr = -1;
+};
+
+} // namespace VelquinTest
+
+#endif
