@@ -1,0 +1,111 @@
+// The library prints nothing: over every character that the test fonts map,
+// decomposing, meshing, cutting into segments and rendering leave standard
+// output and standard error empty. Triangle prints unless it is kept quiet
+// and fed clean input; FreeType prints nothing in a release build.
+#include <velquin/VFontChar.h>
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include "library/HandleAccess.h"
+#include "library/VFontFTImpl.h"
+
+#include "OutputCapture.h"
+#include "TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Velquin;
+using VelquinTest::OutputCapture;
+
+namespace {
+
+std::vector<wchar_t> MappedCharacters(const VFontFT& font)
+{
+    std::vector<wchar_t> characters;
+    FT_Face face = VFontFTAccess::Impl(font)->face;
+    FT_UInt glyphIndex = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyphIndex); glyphIndex != 0;
+         code = FT_Get_Next_Char(face, code, &glyphIndex)) {
+        characters.push_back(static_cast<wchar_t>(code));
+    }
+    return characters;
+}
+
+// Everything the library does with one character.
+void UseCharacter(VFontFT& font, wchar_t character)
+{
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    try {
+        std::shared_ptr<VFontChar> decomposed = font.Decompose(character);
+        VFontFT::CharTo3DMesh(decomposed, 64.0f, vertices, indices);
+        VFontFT::CharTo3DSegements(decomposed, 64.0f, vertices);
+    } catch (const std::wstring&) {
+        // Glyphs without an outline are reported, not printed.
+    }
+    font.CreateCharBitmap(character, 24, 24);
+}
+
+struct FontCase {
+    const char* name;
+    std::string path;
+    int pixelHeight;
+};
+
+class SilenceTest : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(SilenceTest, EveryCharacterOfTheFontLeavesStdoutAndStderrEmpty)
+{
+    const FontCase& c = GetParam();
+    VELQUIN_REQUIRE_FONT(c.path);
+    VFontLibraryFT library;
+    std::shared_ptr<VFontFT> font = library.CreateFontFT(c.path.c_str(), 0, c.pixelHeight);
+    ASSERT_NE(font, nullptr) << c.path;
+    const std::vector<wchar_t> characters = MappedCharacters(*font);
+    ASSERT_FALSE(characters.empty()) << c.path;
+
+    std::string printed;
+    {
+        OutputCapture capture;
+        for (wchar_t character : characters) {
+            UseCharacter(*font, character);
+        }
+        printed = capture.Finish();
+    }
+    if (printed.empty()) {
+        return;
+    }
+    // Name the first character that prints, on a fresh font (the first run
+    // filled the cache).
+    auto fresh = library.CreateFontFT(c.path.c_str(), 0, c.pixelHeight);
+    for (wchar_t character : characters) {
+        OutputCapture capture;
+        UseCharacter(*fresh, character);
+        const std::string text = capture.Finish();
+        if (!text.empty()) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned long>(character)
+                          << " printed: " << text.substr(0, 400);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the font's characters printed: " << printed.substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, SilenceTest,
+    ::testing::Values(
+        FontCase{"fixture_simple", VelquinTest::Fixture("simple.ttf"), 32},
+        FontCase{"fixture_collection", VelquinTest::Fixture("collection.ttc"), 32},
+        FontCase{"dejavu_sans", VelquinTest::kDejaVuSans, 32},
+        FontCase{"league_spartan", VelquinTest::kLeagueSpartan, 32},
+        FontCase{"texgyre_heros", VelquinTest::kTexGyreHeros, 48},
+        FontCase{"inter_variable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 32},
+        FontCase{"nimbus_sans_type1", "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", 32},
+        FontCase{"terminus_pcf", "/usr/share/fonts/X11/misc/ter-u24n_unicode.pcf.gz", 24}),
+    [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
+
+} // namespace
