@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,12 @@ std::vector<wchar_t> MappedCharacters(const VFontFT& font)
     for (FT_ULong code = FT_Get_First_Char(face, &glyphIndex); glyphIndex != 0;
          code = FT_Get_Next_Char(face, code, &glyphIndex)) {
         characters.push_back(static_cast<wchar_t>(code));
+    }
+    // Without a character map, codes are taken as glyph indices.
+    if (face->charmap == nullptr) {
+        for (FT_Long glyph = 0; glyph < face->num_glyphs && glyph < 0x10000; ++glyph) {
+            characters.push_back(static_cast<wchar_t>(glyph));
+        }
     }
     return characters;
 }
@@ -95,11 +104,40 @@ TEST_P(SilenceTest, EveryCharacterOfTheFontLeavesStdoutAndStderrEmpty)
     ADD_FAILURE() << "the font's characters printed: " << printed.substr(0, 400);
 }
 
+// Every fixture font that opens, whatever its format.
+std::vector<FontCase> FixtureFonts()
+{
+    static std::vector<std::string> names; // FontCase keeps a pointer to its name
+    std::vector<FontCase> cases;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(VELQUIN_FIXTURE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.find(".py") == std::string::npos &&
+            name != "empty.ttf" && name != "not-a-font.ttf") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    names.reserve(files.size());
+    for (const auto& file : files) {
+        std::string name = "fixture_" + file.filename().string();
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        names.push_back(name);
+        cases.push_back(FontCase{names.back().c_str(), file.string(), 32});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SilenceTest, ::testing::ValuesIn(FixtureFonts()),
+                         [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Fonts, SilenceTest,
     ::testing::Values(
-        FontCase{"fixture_simple", VelquinTest::Fixture("simple.ttf"), 32},
-        FontCase{"fixture_collection", VelquinTest::Fixture("collection.ttc"), 32},
         FontCase{"dejavu_sans", VelquinTest::kDejaVuSans, 32},
         FontCase{"league_spartan", VelquinTest::kLeagueSpartan, 32},
         FontCase{"texgyre_heros", VelquinTest::kTexGyreHeros, 48},
