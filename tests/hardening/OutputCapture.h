@@ -3,6 +3,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
 #include <unistd.h>
 #endif
@@ -22,6 +23,23 @@ inline int RedirectDescriptor(int from, int to) { return dup2(from, to); }
 inline int CloseDescriptor(int fd) { return close(fd); }
 #endif
 
+// A file that is removed when it is closed. On Windows std::tmpfile() makes
+// its file in the root of the current drive, which a user may not be allowed
+// to write, and under Wine test processes running at the same time get
+// "permission denied" from it; there the file goes to the working directory
+// under a name of the process's own.
+inline std::FILE* OpenCaptureFile()
+{
+#ifdef _WIN32
+    static int made = 0;
+    const std::string name = "output-capture-" + std::to_string(_getpid()) + "-" +
+                             std::to_string(++made) + ".tmp";
+    return std::fopen(name.c_str(), "w+bD"); // D: deleted when closed
+#else
+    return std::tmpfile();
+#endif
+}
+
 // Sends file descriptors 1 and 2 to a temporary file while it lives, and
 // gives back what was written to them. Flushes the C streams on both sides,
 // since Triangle prints through stdout's buffer.
@@ -31,7 +49,10 @@ public:
     {
         std::fflush(stdout);
         std::fflush(stderr);
-        file = std::tmpfile();
+        file = OpenCaptureFile();
+        if (file == nullptr) {
+            return;
+        }
         savedOut = DuplicateDescriptor(fileno(stdout));
         savedErr = DuplicateDescriptor(fileno(stderr));
         RedirectDescriptor(fileno(file), fileno(stdout));
@@ -52,6 +73,9 @@ public:
     std::string Finish()
     {
         Restore();
+        if (file == nullptr) {
+            return "(no file to capture the output in)";
+        }
         std::string text;
         std::rewind(file);
         char buffer[4096];
