@@ -50,6 +50,22 @@ std::uint64_t SegmentKey(int a, int b)
     return low << 32 | high;
 }
 
+// Bounds the pair tests of one repair, so that a graph whose segments all
+// overlap in x (a hostile glyph of tens of thousands of long segments) is
+// given up in bounded time instead of tested pair by pair.
+class WorkBudget {
+public:
+    bool Spend(std::size_t tests)
+    {
+        left = tests > left ? 0 : left - tests;
+        return left > 0;
+    }
+    bool Exhausted() const { return left == 0; }
+
+private:
+    std::size_t left = kMaxRepairTests;
+};
+
 // The points of the repaired graph: one per grid position.
 class GridPoints {
 public:
@@ -96,7 +112,8 @@ std::vector<int> SortedByX(const std::vector<GridPoint>& points)
 
 // Cuts every segment at the points on its interior and drops segments of
 // zero length and repeats.
-std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std::vector<Segment>& segments)
+std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std::vector<Segment>& segments,
+                                 WorkBudget& budget)
 {
     const std::vector<int> byX = SortedByX(points);
     std::vector<Segment> out;
@@ -116,6 +133,9 @@ std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std
         auto it = std::lower_bound(byX.begin(), byX.end(), std::min(pa.x, pb.x),
                                    [&](int i, std::int64_t x) { return points[i].x < x; });
         for (; it != byX.end() && points[*it].x <= std::max(pa.x, pb.x); ++it) {
+            if (!budget.Spend(1)) {
+                return out;
+            }
             const GridPoint& p = points[*it];
             if (*it != s.a && *it != s.b && InBox(pa, pb, p) && Cross(pa, pb, p) == 0) {
                 inner.push_back({Dot(pa, pb, p), *it});
@@ -136,7 +156,8 @@ std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std
 // CutAtPoints, so no segment ends on another one's interior and collinear
 // segments do not overlap: every remaining contact is a proper crossing.
 std::vector<std::pair<std::size_t, std::size_t>> FindCrossings(const std::vector<GridPoint>& points,
-                                                               const std::vector<Segment>& segments)
+                                                               const std::vector<Segment>& segments,
+                                                               WorkBudget& budget)
 {
     struct Extent {
         std::int64_t lowX, highX, lowY, highY;
@@ -159,6 +180,9 @@ std::vector<std::pair<std::size_t, std::size_t>> FindCrossings(const std::vector
         const GridPoint& b = points[s.b];
         const Extent& box = extents[order[i]];
         for (std::size_t j = i + 1; j < order.size() && extents[order[j]].lowX <= box.highX; ++j) {
+            if (!budget.Spend(1)) {
+                return crossings;
+            }
             const Extent& other = extents[order[j]];
             const Segment& t = segments[order[j]];
             if (other.highY < box.lowY || other.lowY > box.highY || t.a == s.a || t.a == s.b ||
@@ -196,9 +220,13 @@ GridPoint CrossingPoint(const std::vector<GridPoint>& points, const Segment& s, 
 bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments)
 {
     std::size_t added = 0;
+    WorkBudget budget;
     for (int round = 0;; ++round) {
-        segments = CutAtPoints(grid.points, segments);
-        const auto crossings = FindCrossings(grid.points, segments);
+        segments = CutAtPoints(grid.points, segments, budget);
+        const auto crossings = FindCrossings(grid.points, segments, budget);
+        if (budget.Exhausted()) {
+            return false;
+        }
         if (crossings.empty()) {
             return true;
         }
