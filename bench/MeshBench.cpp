@@ -6,6 +6,7 @@
 #include "GluTessellator.h"
 
 #include "geometry/OutlineMesh.h"
+#include "geometry/PlanarGraphRepair.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -19,13 +20,16 @@ namespace {
 
 struct MeshGlyph {
     std::shared_ptr<Velquin::VFontChar> record;
-    Velquin::CleanedOutline cleaned; // what the library hands the triangulator
+    Velquin::CleanedOutline cleaned;
+    // The cleaned graph after the repair step: exactly what the library hands
+    // the triangulator.
+    Velquin::RepairedGraph repaired;
     GluPolygon polygon;
 };
 
 // The font's characters that reach the triangulator: an outline with points
-// that the cleaning finds triangulable. Characters without (blank glyphs)
-// make CharTo3DMesh return before any work.
+// that the cleaning and the repair let through. The others (blank glyphs)
+// make CharTo3DMesh return before the triangulator.
 struct MeshCorpus {
     std::vector<MeshGlyph> glyphs;
     double edges = 0; // summed over glyphs
@@ -50,7 +54,8 @@ const MeshCorpus& Corpus(const BenchFont& font)
         }
         Velquin::CleanOutline(outline.edges, outline.contourRanges, glyph.cleaned);
         Velquin::AddHolePoints(outline, glyph.cleaned);
-        if (!glyph.cleaned.triangulable) {
+        if (!glyph.cleaned.triangulable ||
+            !Velquin::RepairPlanarGraph(glyph.cleaned.input, glyph.repaired)) {
             continue;
         }
         glyph.polygon = GluPolygonFromOutline(outline);
@@ -60,8 +65,9 @@ const MeshCorpus& Corpus(const BenchFont& font)
     return corpora.emplace(font.path, std::move(corpus)).first->second;
 }
 
-// The whole operation: hole points, cleaning, the triangulator, the filled-
-// area check and the copies into the caller's vectors.
+// The whole operation: hole points, cleaning and repair of the graph, the
+// triangulator, the filled-area check and the copies into the caller's
+// vectors.
 void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 {
     const MeshCorpus& corpus = Corpus(font);
@@ -83,13 +89,13 @@ void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
     const MeshCorpus& corpus = Corpus(font);
     double triangles = 0;
     for (const MeshGlyph& glyph : corpus.glyphs) {
-        triangles += BareTriangulate(glyph.cleaned.input);
+        triangles += BareTriangulate(glyph.repaired.input);
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
         const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
-            benchmark::DoNotOptimize(BareTriangulate(glyph.cleaned.input));
+            benchmark::DoNotOptimize(BareTriangulate(glyph.repaired.input));
         }
     }
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
