@@ -1,4 +1,4 @@
-// CharTo3DMesh against one bare triangulate call on the same cleaned input,
+// CharTo3DMesh against one bare triangulate call on the graph it hands Triangle,
 // GLU's tessellator on the same contours, and CharTo3DSegements per edge.
 // The outlines are extracted once, outside every timing.
 #include "BareTriangle.h"
