@@ -8,6 +8,7 @@
 #include "library/VFontFTImpl.h"
 
 #include "BitmapTestSupport.h"
+#include "ReferenceFace.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using namespace Velquin;
 using VelquinTest::AsciiArt;
 using VelquinTest::CoverageAt;
 using VelquinTest::Fixture;
+using VelquinTest::ReferenceFace;
 using VelquinTest::IsWellFormed;
 using VelquinTest::TopDownCoverage;
 
@@ -33,64 +35,30 @@ FT_Face FaceOf(const VFontFT& font)
     return VFontFTAccess::Impl(font)->face;
 }
 
-// A second, independent FreeType face on the same file and size, to render
-// each character the bare way and compare.
-class ReferenceFace {
-public:
-    ReferenceFace(const char* path, int pixelWidth, int pixelHeight)
-    {
-        if (FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
-            return;
+// The codes that the test renders: the selected map's characters within
+// 16 bits, or every glyph index when no map is selected. The space is
+// left out: it never reaches FreeType.
+std::vector<FT_ULong> CodesOf(FT_Face face)
+{
+    std::vector<FT_ULong> codes;
+    if (face->charmap == nullptr) {
+        for (FT_Long index = 0; index < face->num_glyphs && index <= 0xFFFF; ++index) {
+            codes.push_back(static_cast<FT_ULong>(index));
         }
-        if (FT_New_Face(library, path, 0, &face) != 0) {
-            face = nullptr;
-            return;
-        }
-        if (face->charmap == nullptr) {
-            FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
-        }
-        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth),
-                           static_cast<FT_UInt>(pixelHeight));
-    }
-    ~ReferenceFace()
-    {
-        if (face != nullptr) {
-            FT_Done_Face(face);
-        }
-        if (library != nullptr) {
-            FT_Done_FreeType(library);
-        }
-    }
-    ReferenceFace(const ReferenceFace&) = delete;
-    ReferenceFace& operator=(const ReferenceFace&) = delete;
-
-    // The codes that the test renders: the selected map's characters within
-    // 16 bits, or every glyph index when no map is selected. The space is
-    // left out: it never reaches FreeType.
-    std::vector<FT_ULong> Codes() const
-    {
-        std::vector<FT_ULong> codes;
-        if (face->charmap == nullptr) {
-            for (FT_Long index = 0; index < face->num_glyphs && index <= 0xFFFF; ++index) {
-                codes.push_back(static_cast<FT_ULong>(index));
-            }
-        } else {
-            FT_UInt index = 0;
-            for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
-                 code = FT_Get_Next_Char(face, code, &index)) {
-                if (code <= 0xFFFF) {
-                    codes.push_back(code);
-                }
+    } else {
+        FT_UInt index = 0;
+        for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
+             code = FT_Get_Next_Char(face, code, &index)) {
+            if (code <= 0xFFFF) {
+                codes.push_back(code);
             }
         }
-        codes.erase(std::remove(codes.begin(), codes.end(), FT_ULong{32}), codes.end());
-        return codes;
     }
+    codes.erase(std::remove(codes.begin(), codes.end(), FT_ULong{32}), codes.end());
+    return codes;
+}
 
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-};
+
 
 // Pixel x of row j (0 = top) of a FreeType bitmap with a positive pitch.
 int ReferenceCoverage(const FT_Bitmap& bitmap, unsigned int x, unsigned int j)
@@ -117,7 +85,7 @@ void ExpectMatchesFreeType(const char* path, int pixelHeight, FT_Pixel_Mode expe
         ASSERT_EQ(FaceOf(*font)->charmap->encoding, reference.face->charmap->encoding);
     }
 
-    const std::vector<FT_ULong> codes = reference.Codes();
+    const std::vector<FT_ULong> codes = CodesOf(reference.face);
     ASSERT_FALSE(codes.empty());
     int mismatches = 0;
     for (FT_ULong code : codes) {

@@ -3,6 +3,7 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "ReferenceFace.h"
 #include "TestFonts.h"
 
 #include <ft2build.h>
@@ -16,39 +17,10 @@
 #include <string>
 
 using namespace Velquin;
+using VelquinTest::ReferenceFace;
 
 namespace {
 
-// A face opened on its own FreeType instance, released in reverse order.
-class ReferenceFace {
-public:
-    ReferenceFace(const char* path, int pixelSize)
-    {
-        if (FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
-            return;
-        }
-        if (FT_New_Face(library, path, 0, &face) != 0) {
-            face = nullptr;
-            return;
-        }
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-    }
-    ~ReferenceFace()
-    {
-        if (face != nullptr) {
-            FT_Done_Face(face);
-        }
-        if (library != nullptr) {
-            FT_Done_FreeType(library);
-        }
-    }
-    ReferenceFace(const ReferenceFace&) = delete;
-    ReferenceFace& operator=(const ReferenceFace&) = delete;
-
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-};
 
 struct RealFontCase {
     const char* name;
@@ -67,7 +39,7 @@ TEST_P(EveryCharacter, MatchesFreeTypesOutline)
 {
     const RealFontCase& c = GetParam();
     VELQUIN_REQUIRE_FONT(c.path);
-    ReferenceFace reference(c.path, c.pixelSize);
+    ReferenceFace reference(c.path, 0, c.pixelSize);
     ASSERT_NE(reference.face, nullptr);
     VFontLibraryFT library;
     auto font = library.CreateFontFT(c.path, 0, c.pixelSize);
