@@ -16,25 +16,22 @@ float Float266(std::int64_t value)
     return static_cast<float>(value);
 }
 
-} // namespace
-
-std::shared_ptr<VFontChar> VFontFTImpl::Decompose(wchar_t character)
+// The first call for a character: extracts the outline and the metrics and
+// caches the record. Kept out of line so that a cache hit in Decompose saves
+// and restores none of the registers that this path needs.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
+std::shared_ptr<VFontChar> DecomposeUncached(VFontFTImpl& font, wchar_t character)
 {
-    // The space has no outline worth keeping; callers place it by advance.
-    if (character == L' ') {
-        return nullptr;
-    }
-    const auto cached = glyphCache.find(character);
-    if (cached != glyphCache.end()) {
-        return cached->second;
-    }
-
     // Throws one of GlyphOutline's messages before anything is cached.
-    const auto outline = std::make_shared<GlyphOutline>(character, face);
+    const auto outline = std::make_shared<GlyphOutline>(character, font.face);
     auto record = std::make_shared<VFontChar>(outline);
 
     // The slot still holds the glyph that the outline was loaded from.
-    const FT_Glyph_Metrics& slot = face->glyph->metrics;
+    const FT_Glyph_Metrics& slot = font.face->glyph->metrics;
     VFontMetrics& metrics = *record->metrics;
     metrics.SetWidth(Float266(slot.width));
     metrics.SetHeight(Float266(slot.height));
@@ -47,8 +44,23 @@ std::shared_ptr<VFontChar> VFontFTImpl::Decompose(wchar_t character)
                      Float266(static_cast<std::int64_t>(slot.vertBearingY) - slot.height)));
     metrics.SetVerticalAdvance(Float266(slot.vertAdvance));
 
-    glyphCache.emplace(character, record);
+    font.glyphCache.emplace(character, record);
     return record;
+}
+
+} // namespace
+
+std::shared_ptr<VFontChar> VFontFTImpl::Decompose(wchar_t character)
+{
+    // The space has no outline worth keeping; callers place it by advance.
+    if (character == L' ') {
+        return nullptr;
+    }
+    const auto cached = glyphCache.find(character);
+    if (cached != glyphCache.end()) {
+        return cached->second;
+    }
+    return DecomposeUncached(*this, character);
 }
 
 std::shared_ptr<VFontChar> VFontFT::Decompose(wchar_t character)

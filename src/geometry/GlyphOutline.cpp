@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -66,6 +67,112 @@ double LargeDoubledArea(const std::vector<GlyphEdge>& edges, std::int32_t firstE
     return doubledArea;
 }
 
+// True when every coordinate lies in [-kExactCoordinate, kExactCoordinate),
+// slightly inside the range of InExactRange, tested with one OR per point:
+// offset by kExactCoordinate, such a coordinate is below 2^23 as an unsigned
+// number, and anything else (negative offsets wrap) sets a higher bit.
+bool AllInExactRange(const FT_Vector* points, int count)
+{
+    constexpr auto offset = static_cast<std::uint64_t>(kExactCoordinate);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i) {
+        bits |= (static_cast<std::uint64_t>(static_cast<std::int64_t>(points[i].x)) + offset) |
+                (static_cast<std::uint64_t>(static_cast<std::int64_t>(points[i].y)) + offset);
+    }
+    return bits < 2 * offset;
+}
+
+// Twice the signed area (shoelace) of the closed contour of points
+// first..last, positive when counter-clockwise with y up. Precondition: every
+// coordinate within kExactCoordinate, so that every term and partial sum is
+// exact (see IsCounterClockwise).
+std::int64_t DoubledArea(const FT_Vector* points, int first, int last)
+{
+    const auto firstX = static_cast<std::int64_t>(points[first].x);
+    const auto firstY = static_cast<std::int64_t>(points[first].y);
+    std::int64_t startX = firstX;
+    std::int64_t startY = firstY;
+    std::int64_t doubledArea = 0;
+    for (int j = first + 1; j <= last; ++j) {
+        const auto endX = static_cast<std::int64_t>(points[j].x);
+        const auto endY = static_cast<std::int64_t>(points[j].y);
+        doubledArea += startX * endY - endX * startY;
+        startX = endX;
+        startY = endY;
+    }
+    return doubledArea + (startX * firstY - firstX * startY);
+}
+
+// Forward iterator over FreeType's points that yields them as float points,
+// so that a vector is filled from it in one pass with no per-element
+// capacity check.
+class FloatPoints {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = vqk::Vector2;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const vqk::Vector2*;
+    using reference = vqk::Vector2;
+
+    explicit FloatPoints(const FT_Vector* at) : at(at) {}
+    vqk::Vector2 operator*() const
+    {
+        return vqk::Vector2(static_cast<float>(at->x), static_cast<float>(at->y));
+    }
+    FloatPoints& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    FloatPoints operator++(int)
+    {
+        FloatPoints before = *this;
+        ++at;
+        return before;
+    }
+    friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at == b.at; }
+    friend bool operator!=(const FloatPoints& a, const FloatPoints& b) { return a.at != b.at; }
+
+private:
+    const FT_Vector* at;
+};
+
+// Forward iterator over points that yields, for point k, the edge from point
+// k to point k + 1 (which must exist).
+class EdgesToNextPoint {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = GlyphEdge;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const GlyphEdge*;
+    using reference = GlyphEdge;
+
+    explicit EdgesToNextPoint(const vqk::Vector2* at) : at(at) {}
+    GlyphEdge operator*() const { return GlyphEdge{at[0], at[1]}; }
+    EdgesToNextPoint& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    EdgesToNextPoint operator++(int)
+    {
+        EdgesToNextPoint before = *this;
+        ++at;
+        return before;
+    }
+    friend bool operator==(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
+    {
+        return a.at == b.at;
+    }
+    friend bool operator!=(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
+    {
+        return a.at != b.at;
+    }
+
+private:
+    const vqk::Vector2* at;
+};
+
 } // namespace
 
 GlyphOutline::GlyphOutline(wchar_t character, FT_Face face)
@@ -97,38 +204,40 @@ void GlyphOutline::LoadFontFace(wchar_t character, FT_Face face)
     const int pointCount = outline.n_points;
     const FT_Orientation orientation = FT_Outline_Get_Orientation(&outline);
 
-    points.reserve(static_cast<std::size_t>(pointCount));
-    for (int i = 0; i < pointCount; ++i) {
-        points.emplace_back(static_cast<float>(outline.points[i].x),
-                            static_cast<float>(outline.points[i].y));
-    }
+    const FT_Vector* const source = outline.points;
+    points.assign(FloatPoints(source), FloatPoints(source + pointCount));
     if (contourCount <= 0) {
         return;
     }
 
     // Every point starts one edge, so the sizes are known before copying.
-    // The edges are written in place, member by member: building each one as
-    // a temporary and copying it in costs a store-forwarding stall per edge.
-    edges.resize(static_cast<std::size_t>(pointCount));
+    // Edge k runs from point k to point k + 1, which is right for every edge
+    // but the last of each contour; those are closed afterwards. Building the
+    // edges from a range writes each once, with no zero fill before it.
+    edges.reserve(static_cast<std::size_t>(pointCount));
+    edges.assign(EdgesToNextPoint(points.data()),
+                 EdgesToNextPoint(points.data() + (pointCount - 1)));
+    edges.push_back(GlyphEdge{points.back(), points.back()});
     contourRanges.reserve(2 * static_cast<std::size_t>(contourCount));
     contourKinds.reserve(static_cast<std::size_t>(contourCount));
 
+    // Whole-number coordinates within kExactCoordinate give every contour's
+    // doubled area exactly from FreeType's own integers, as IsCounterClockwise
+    // would compute it from the edges; otherwise IsCounterClockwise decides.
+    const bool exactIntegerAreas = AllInExactRange(source, pointCount);
     int first = 0;
     for (int c = 0; c < contourCount; ++c) {
         // Contour c owns points first..last and the edges of the same indices.
         const int last = outline.contours[c];
-        for (int j = first; j < last; ++j) {
-            edges[j].start = points[j];
-            edges[j].end = points[j + 1];
-        }
-        edges[last].start = points[last];
-        edges[last].end = points[first];
+        edges[static_cast<std::size_t>(last)].end = points[static_cast<std::size_t>(first)];
         const auto firstEdge = static_cast<std::int32_t>(first);
         const auto lastEdge = static_cast<std::int32_t>(last);
         contourRanges.push_back(firstEdge);
         contourRanges.push_back(lastEdge);
 
-        const bool counterClockwise = IsCounterClockwise(firstEdge, lastEdge);
+        const bool counterClockwise = exactIntegerAreas
+                                          ? DoubledArea(source, first, last) >= 2
+                                          : IsCounterClockwise(firstEdge, lastEdge);
         switch (orientation) {
         case FT_ORIENTATION_TRUETYPE: // filled contours run clockwise
             contourKinds.push_back(counterClockwise ? 0 : 1);
