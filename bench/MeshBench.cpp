@@ -24,6 +24,7 @@ struct MeshGlyph {
     // The cleaned graph after the repair step: exactly what the library hands
     // the triangulator.
     Velquin::RepairedGraph repaired;
+    Velquin::TriangulationInput triangulatorGraph;
     GluPolygon polygon;
 };
 
@@ -58,6 +59,7 @@ const MeshCorpus& Corpus(const BenchFont& font)
             !Velquin::RepairPlanarGraph(glyph.cleaned.input, glyph.repaired)) {
             continue;
         }
+        glyph.triangulatorGraph = Velquin::TriangulatorGraph(glyph.cleaned.input, glyph.repaired);
         glyph.polygon = GluPolygonFromOutline(outline);
         corpus.edges += static_cast<double>(outline.edges.size());
         corpus.glyphs.push_back(std::move(glyph));
@@ -89,13 +91,13 @@ void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
     const MeshCorpus& corpus = Corpus(font);
     double triangles = 0;
     for (const MeshGlyph& glyph : corpus.glyphs) {
-        triangles += BareTriangulate(glyph.repaired.input);
+        triangles += BareTriangulate(glyph.triangulatorGraph);
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
         const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
-            benchmark::DoNotOptimize(BareTriangulate(glyph.repaired.input));
+            benchmark::DoNotOptimize(BareTriangulate(glyph.triangulatorGraph));
         }
     }
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));

@@ -217,10 +217,9 @@ GridPoint CrossingPoint(const std::vector<GridPoint>& points, const Segment& s, 
 }
 
 // Cuts crossing segments at their crossing points until none cross.
-bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments)
+bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudget& budget)
 {
     std::size_t added = 0;
-    WorkBudget budget;
     for (int round = 0;; ++round) {
         segments = CutAtPoints(grid.points, segments, budget);
         const auto crossings = FindCrossings(grid.points, segments, budget);
@@ -263,58 +262,198 @@ bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments)
     }
 }
 
-bool AllOnOneLine(const std::vector<GridPoint>& points)
+template <typename Position>
+bool AllOnOneLine(const std::vector<Position>& points)
 {
     // The points are distinct, so the first two define a line.
+    const GridPoint first{points[0].x, points[0].y};
+    const GridPoint second{points[1].x, points[1].y};
     for (std::size_t i = 2; i < points.size(); ++i) {
-        if (Cross(points[0], points[1], points[i]) != 0) {
+        if (Cross(first, second, {points[i].x, points[i].y}) != 0) {
             return false;
         }
     }
     return true;
 }
 
-// The convex hull, counter-clockwise, without collinear points.
-std::vector<GridPoint> ConvexHull(std::vector<GridPoint> points)
+// Where the line through h along the u axis meets segment a b: +1 beyond h,
+// -1 before it, 0 where it misses the segment or meets it at h. Coordinates
+// are given as (u, v); exact for grid coordinates.
+int MeetsAlong(std::int64_t ua, std::int64_t va, std::int64_t ub, std::int64_t vb, std::int64_t uh,
+               std::int64_t vh)
 {
-    std::sort(points.begin(), points.end(),
-              [](const GridPoint& p, const GridPoint& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
-    std::vector<GridPoint> hull(2 * points.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
-            --k;
-        }
-        hull[k++] = points[i];
+    if (va > vb) {
+        std::swap(ua, ub);
+        std::swap(va, vb);
     }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
-            --k;
-        }
-        hull[k++] = points[i];
+    if (vh < va || vh > vb) {
+        return 0;
     }
-    hull.resize(k - 1);
-    return hull;
+    if (va == vb) {
+        return std::min(ua, ub) > uh ? 1 : (std::max(ua, ub) < uh ? -1 : 0);
+    }
+    // The crossing lies at u = ua + (vh - va) (ub - ua) / (vb - va), vb > va.
+    const std::int64_t crossing = (vh - va) * (ub - ua);
+    const std::int64_t here = (uh - ua) * (vb - va);
+    return Sign(crossing - here);
 }
 
-bool StrictlyInside(const std::vector<GridPoint>& hull, const GridPoint& p)
-{
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-        if (Cross(hull[i], hull[(i + 1) % hull.size()], p) <= 0) {
-            return false;
+// Gathers, for a hole point h, whether it lies on segment a b and on which
+// sides of it the lines through it along the axes meet the segment. Points on
+// no segment are given as a == b.
+class HoleClearance {
+public:
+    explicit HoleClearance(const GridPoint& hole) : h(hole) {}
+
+    void Segment(const GridPoint& a, const GridPoint& b)
+    {
+        if (InBox(a, b, h) && Cross(a, b, h) == 0) {
+            touches = true;
+            return;
+        }
+        if (a.x == b.x && a.y == b.y) {
+            return;
+        }
+        Note(MeetsAlong(a.x, a.y, b.x, b.y, h.x, h.y), 0);
+        Note(MeetsAlong(a.y, a.x, b.y, b.x, h.y, h.x), 2);
+    }
+
+    // On no point or segment, and segments on all four sides: then h lies
+    // strictly inside the convex hull (it is strictly between two of its
+    // points along x and along y, which no point of the hull's boundary is).
+    bool Clear() const { return !touches && sides == 15; }
+
+private:
+    void Note(int side, int axis)
+    {
+        if (side > 0) {
+            sides |= 1u << axis;
+        } else if (side < 0) {
+            sides |= 2u << axis;
         }
     }
-    return true;
-}
 
-bool OnAnySegment(const GridPoint& p, const std::vector<GridPoint>& points, const std::vector<Segment>& segments)
+    GridPoint h;
+    bool touches = false;
+    unsigned sides = 0;
+};
+
+bool HoleIsClear(const GridPoint& hole, const std::vector<GridPoint>& points, const std::vector<Segment>& segments,
+                 const GridPoints& grid)
 {
+    if (grid.Contains(hole)) {
+        return false;
+    }
+    HoleClearance clearance(hole);
     for (const Segment& s : segments) {
-        if (InBox(points[s.a], points[s.b], p) && Cross(points[s.a], points[s.b], p) == 0) {
-            return true;
+        clearance.Segment(points[s.a], points[s.b]);
+    }
+    return clearance.Clear();
+}
+
+// Whether two items of the no-repair check (segments, or points on no
+// segment given as a == b) call for a repair: points at one position,
+// a repeated segment, an endpoint on the other's interior, or a crossing.
+bool NeedRepair(const std::vector<RepairScratch::GridPosition>& positions, const RepairScratch::Extent& s,
+                const RepairScratch::Extent& t)
+{
+    const int a = s.a, b = s.b, c = t.a, d = t.b;
+    if ((a == c && b == d) || (a == d && b == c)) {
+        return true;
+    }
+    auto at = [&](int i) { return GridPoint{positions[i].x, positions[i].y}; };
+    const GridPoint A = at(a), B = at(b), C = at(c), D = at(d);
+    auto samePlace = [](int i, const GridPoint& p, int j, const GridPoint& q) {
+        return i != j && p.x == q.x && p.y == q.y;
+    };
+    if (samePlace(a, A, c, C) || samePlace(a, A, d, D) || samePlace(b, B, c, C) || samePlace(b, B, d, D)) {
+        return true;
+    }
+    const std::int64_t o1 = Cross(A, B, C);
+    const std::int64_t o2 = Cross(A, B, D);
+    const std::int64_t o3 = Cross(C, D, A);
+    const std::int64_t o4 = Cross(C, D, B);
+    if ((o1 == 0 && c != a && c != b && InBox(A, B, C)) || (o2 == 0 && d != a && d != b && InBox(A, B, D)) ||
+        (o3 == 0 && a != c && a != d && InBox(C, D, A)) || (o4 == 0 && b != c && b != d && InBox(C, D, B))) {
+        return true;
+    }
+    return Sign(o1) * Sign(o2) < 0 && Sign(o3) * Sign(o4) < 0;
+}
+
+enum class Check { Unchanged, Repair, GiveUp };
+
+// The check for a graph that needs none of the repairs, for coordinates
+// that are whole numbers below 2^24 in magnitude, scaled to the grid by
+// 2^shift (exactly). Every contact that a repair mends lies where two
+// items' boxes meet, so a sweep over the items sorted by their low x, each
+// tested against those that start within its x extent, finds it.
+Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
+                         RepairScratch& scratch)
+{
+    const int count = input.PointCount();
+    const std::size_t segmentCount = input.segments.size() / 2;
+    if (input.segments.size() % 2 != 0 || input.segmentMarkers.size() != segmentCount) {
+        return Check::Repair;
+    }
+    const std::int64_t scale = std::int64_t{1} << shift;
+    scratch.points.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        scratch.points[i] = {static_cast<std::int64_t>(input.coordinates[2 * i]) * scale,
+                             static_cast<std::int64_t>(input.coordinates[2 * i + 1]) * scale};
+    }
+    scratch.onSegment.assign(static_cast<std::size_t>(count), 0);
+    scratch.items.clear();
+    scratch.items.reserve(segmentCount + 4);
+    for (std::size_t s = 0; s < segmentCount; ++s) {
+        const int a = input.segments[2 * s];
+        const int b = input.segments[2 * s + 1];
+        if (a < 0 || b < 0 || a >= count || b >= count || a == b) {
+            return Check::Repair;
+        }
+        scratch.onSegment[a] = scratch.onSegment[b] = 1;
+        const auto& pa = scratch.points[a];
+        const auto& pb = scratch.points[b];
+        scratch.items.push_back({std::min(pa.x, pb.x), std::max(pa.x, pb.x), std::min(pa.y, pb.y),
+                                 std::max(pa.y, pb.y), a, b});
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!scratch.onSegment[i]) {
+            const auto& p = scratch.points[i];
+            scratch.items.push_back({p.x, p.x, p.y, p.y, i, i});
         }
     }
-    return false;
+    const std::size_t items = scratch.items.size();
+    scratch.byLowX.resize(items);
+    for (std::size_t i = 0; i < items; ++i) {
+        scratch.byLowX[i] = static_cast<std::uint64_t>(scratch.items[i].lowX + kGridLimit) << 32 | i;
+    }
+    std::sort(scratch.byLowX.begin(), scratch.byLowX.end());
+    for (std::size_t i = 0; i < items; ++i) {
+        const RepairScratch::Extent& s = scratch.items[scratch.byLowX[i] & 0xffffffffu];
+        std::size_t j = i + 1;
+        for (; j < items; ++j) {
+            const RepairScratch::Extent& t = scratch.items[scratch.byLowX[j] & 0xffffffffu];
+            if (t.lowX > s.highX) {
+                break;
+            }
+            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(scratch.points, s, t)) {
+                return Check::Repair;
+            }
+        }
+        if (!budget.Spend(j - i)) {
+            return Check::GiveUp;
+        }
+    }
+    return Check::Unchanged;
+}
+
+void ClearKeepingCapacity(TriangulationInput& input)
+{
+    input.coordinates.clear();
+    input.pointMarkers.clear();
+    input.segments.clear();
+    input.segmentMarkers.clear();
+    input.holes.clear();
 }
 
 } // namespace
@@ -322,7 +461,8 @@ bool OnAnySegment(const GridPoint& p, const std::vector<GridPoint>& points, cons
 bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
 {
     TriangulationInput& out = repaired.input;
-    out = TriangulationInput{};
+    ClearKeepingCapacity(out);
+    repaired.unchanged = false;
     repaired.originalIndexOf.clear();
     repaired.addedCoordinates.clear();
 
@@ -331,11 +471,15 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
         return false;
     }
     double largest = 0.0;
+    bool whole = true;
     for (const double c : input.coordinates) {
         if (!std::isfinite(c)) {
             return false;
         }
-        largest = std::max(largest, std::fabs(c));
+        const double magnitude = std::fabs(c);
+        largest = std::max(largest, magnitude);
+        whole = whole && magnitude < static_cast<double>(kGridLimit) &&
+                static_cast<double>(static_cast<std::int32_t>(c)) == c;
     }
     if (largest == 0.0) {
         return false;
@@ -345,6 +489,42 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     const int shift = 23 - std::ilogb(largest);
     auto toGrid = [shift](double v) { return std::llround(std::ldexp(v, shift)); };
     auto fromGrid = [shift](std::int64_t v) { return std::ldexp(static_cast<double>(v), -shift); };
+
+    WorkBudget budget;
+    if (whole) {
+        const Check check = CheckWithoutRepair(input, shift, budget, repaired.scratch);
+        if (check == Check::GiveUp) {
+            return false;
+        }
+        if (check == Check::Unchanged) {
+            // The graph goes to the triangulator as it is: the grid positions
+            // are its own coordinates times 2^shift, exactly.
+            const auto& positions = repaired.scratch.points;
+            if (AllOnOneLine(positions)) {
+                return false;
+            }
+            for (std::size_t h = 0; h + 1 < input.holes.size(); h += 2) {
+                const double x = input.holes[h];
+                const double y = input.holes[h + 1];
+                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > largest || std::fabs(y) > largest) {
+                    continue;
+                }
+                const GridPoint hole{toGrid(x), toGrid(y)};
+                HoleClearance clearance(hole);
+                for (const RepairScratch::Extent& item : repaired.scratch.items) {
+                    const auto& a = positions[item.a];
+                    const auto& b = positions[item.b];
+                    clearance.Segment({a.x, a.y}, {b.x, b.y});
+                }
+                if (clearance.Clear()) {
+                    out.holes.push_back(fromGrid(hole.x));
+                    out.holes.push_back(fromGrid(hole.y));
+                }
+            }
+            repaired.unchanged = true;
+            return true;
+        }
+    }
 
     GridPoints grid(static_cast<std::size_t>(count));
     std::vector<int> gridIndexOf(static_cast<std::size_t>(count));
@@ -362,7 +542,7 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             segments.push_back({gridIndexOf[a], gridIndexOf[b], marker});
         }
     }
-    if (grid.points.size() < 3 || AllOnOneLine(grid.points) || !SettleCrossings(grid, segments)) {
+    if (grid.points.size() < 3 || AllOnOneLine(grid.points) || !SettleCrossings(grid, segments, budget)) {
         return false;
     }
 
@@ -394,7 +574,6 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
         out.segmentMarkers.push_back(s.marker);
     }
 
-    const std::vector<GridPoint> hull = ConvexHull(grid.points);
     for (std::size_t h = 0; h + 1 < input.holes.size(); h += 2) {
         const double x = input.holes[h];
         const double y = input.holes[h + 1];
@@ -402,13 +581,22 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             continue;
         }
         const GridPoint hole{toGrid(x), toGrid(y)};
-        if (!StrictlyInside(hull, hole) || grid.Contains(hole) || OnAnySegment(hole, grid.points, segments)) {
-            continue;
+        if (HoleIsClear(hole, grid.points, segments, grid)) {
+            out.holes.push_back(fromGrid(hole.x));
+            out.holes.push_back(fromGrid(hole.y));
         }
-        out.holes.push_back(fromGrid(hole.x));
-        out.holes.push_back(fromGrid(hole.y));
     }
     return true;
+}
+
+TriangulationInput TriangulatorGraph(const TriangulationInput& original, const RepairedGraph& repaired)
+{
+    if (!repaired.unchanged) {
+        return repaired.input;
+    }
+    TriangulationInput graph = original;
+    graph.holes = repaired.input.holes;
+    return graph;
 }
 
 } // namespace Velquin

@@ -22,17 +22,47 @@
 // - a segment that passes through other points is cut into pieces at them,
 //   so that collinear overlapping segments share their pieces;
 // - segments of zero length and repeated segments (either direction) go;
-// - a hole point is kept only where it lies strictly inside the points'
-//   convex hull and on no point or segment.
+// - a hole point is kept only where it lies on no point or segment and the
+//   lines through it along both axes meet segments on both sides of it,
+//   which puts it strictly inside the points' convex hull.
+//
+// The normal case, an outline in whole numbers below 2^24 whose segments
+// neither cross nor touch but at shared endpoints, needs none of this; it is
+// recognised with one sweep over the segments sorted by their x extent and
+// handed through as it is.
 
 #include "geometry/TriangleMesher.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Velquin {
 
+// Working arrays of the check for a graph that needs no repair, kept with the
+// result so that a RepairedGraph used for many graphs allocates only while
+// they grow.
+struct RepairScratch {
+    struct GridPosition {
+        std::int64_t x;
+        std::int64_t y;
+    };
+    struct Extent {
+        std::int64_t lowX, highX, lowY, highY;
+        int a, b; // endpoints; a == b for a point on no segment
+    };
+    std::vector<GridPosition> points;
+    std::vector<Extent> items;
+    std::vector<std::uint64_t> byLowX;
+    std::vector<unsigned char> onSegment;
+};
+
 struct RepairedGraph {
+    // True when the graph needed no repair: the triangulator gets the
+    // original graph's points and segments as they are, with the hole points
+    // of input.holes. The rest of input, originalIndexOf and
+    // addedCoordinates are then empty.
+    bool unchanged = false;
     // What goes to the triangulator: the repaired points, their markers, the
     // repaired segments with their markers, the kept hole points.
     TriangulationInput input;
@@ -42,6 +72,7 @@ struct RepairedGraph {
     std::vector<int> originalIndexOf;
     // The crossing points, x, y each, in the original graph's units.
     std::vector<double> addedCoordinates;
+    RepairScratch scratch;
 };
 
 // Rounds of cutting crossing segments before the graph is given up.
@@ -58,6 +89,11 @@ constexpr std::size_t kMaxRepairTests = std::size_t{1} << 26;
 // distinct points, all points on one line (no triangle possible), or
 // crossings that do not settle within the limits above.
 bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired);
+
+// The whole graph that the triangulator is given for original after
+// RepairPlanarGraph(original, repaired) returned true, as one record (a copy,
+// for tests and benchmarks).
+TriangulationInput TriangulatorGraph(const TriangulationInput& original, const RepairedGraph& repaired);
 
 } // namespace Velquin
 

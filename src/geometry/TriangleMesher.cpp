@@ -61,12 +61,13 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     output.addedPoints.clear();
 
     // Degenerate graphs make the triangulator end the process or never
-    // return; the repaired graph has none of its failure cases.
-    RepairedGraph graph;
+    // return; the repaired graph has none of its failure cases. Kept per
+    // thread, so that its arrays are allocated only while they grow.
+    thread_local RepairedGraph graph;
     if (!RepairPlanarGraph(input, graph)) {
         return;
     }
-    const TriangulationInput& repaired = graph.input;
+    const TriangulationInput& repaired = graph.unchanged ? input : graph.input;
 
     // The triangulator only reads its input arrays; its interface is not
     // const-qualified.
@@ -77,8 +78,9 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     in.segmentlist = const_cast<int*>(repaired.segments.data());
     in.segmentmarkerlist = const_cast<int*>(repaired.segmentMarkers.data());
     in.numberofsegments = static_cast<int>(repaired.segmentMarkers.size());
-    in.holelist = repaired.holes.empty() ? nullptr : const_cast<double*>(repaired.holes.data());
-    in.numberofholes = static_cast<int>(repaired.holes.size() / 2);
+    const std::vector<double>& holes = graph.input.holes;
+    in.holelist = holes.empty() ? nullptr : const_cast<double*>(holes.data());
+    in.numberofholes = static_cast<int>(holes.size() / 2);
 
     triangulateio out{};
     TriangulatorOutputArrays release(out);
@@ -96,15 +98,22 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     const int repairedPoints = in.numberofpoints;
     const int firstOwnAdded = input.PointCount() + static_cast<int>(graph.addedCoordinates.size() / 2);
     if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
-        output.triangles.reserve(3 * static_cast<std::size_t>(out.numberoftriangles));
-        for (int i = 0; i < 3 * out.numberoftriangles; ++i) {
-            const int index = out.trianglelist[i];
-            output.triangles.push_back(index < repairedPoints
-                                           ? graph.originalIndexOf[static_cast<std::size_t>(index)]
-                                           : firstOwnAdded + (index - repairedPoints));
+        const int* triangles = out.trianglelist;
+        const std::size_t indexCount = 3 * static_cast<std::size_t>(out.numberoftriangles);
+        if (graph.unchanged && out.numberofpoints == repairedPoints) {
+            output.triangles.assign(triangles, triangles + indexCount);
+        } else {
+            output.triangles.resize(indexCount);
+            for (std::size_t i = 0; i < indexCount; ++i) {
+                const int index = triangles[i];
+                output.triangles[i] = index < repairedPoints
+                                          ? (graph.unchanged ? index
+                                                             : graph.originalIndexOf[static_cast<std::size_t>(index)])
+                                          : firstOwnAdded + (index - repairedPoints);
+            }
         }
     }
-    output.addedPoints = graph.addedCoordinates;
+    output.addedPoints.assign(graph.addedCoordinates.begin(), graph.addedCoordinates.end());
     if (out.pointlist != nullptr && out.numberofpoints > repairedPoints) {
         output.addedPoints.insert(output.addedPoints.end(), out.pointlist + 2 * repairedPoints,
                                   out.pointlist + 2 * out.numberofpoints);
