@@ -363,14 +363,23 @@ bool NeedRepair(const std::vector<RepairScratch::GridPosition>& positions, const
     }
     auto at = [&](int i) { return GridPoint{positions[i].x, positions[i].y}; };
     const GridPoint A = at(a), B = at(b), C = at(c), D = at(d);
+    const std::int64_t o1 = Cross(A, B, C);
+    const std::int64_t o2 = Cross(A, B, D);
+    // t strictly on one side of the line through s: no point of either lies
+    // on the other, and they do not cross. Most pairs end here, and so do
+    // neighbours on a contour whose far ends are off the other's line.
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0) || ((c == a || c == b) && o2 != 0) ||
+        ((d == a || d == b) && o1 != 0)) {
+        return false;
+    }
+    // Points at one position have a zero cross product, so they pass the
+    // test above.
     auto samePlace = [](int i, const GridPoint& p, int j, const GridPoint& q) {
         return i != j && p.x == q.x && p.y == q.y;
     };
     if (samePlace(a, A, c, C) || samePlace(a, A, d, D) || samePlace(b, B, c, C) || samePlace(b, B, d, D)) {
         return true;
     }
-    const std::int64_t o1 = Cross(A, B, C);
-    const std::int64_t o2 = Cross(A, B, D);
     const std::int64_t o3 = Cross(C, D, A);
     const std::int64_t o4 = Cross(C, D, B);
     if ((o1 == 0 && c != a && c != b && InBox(A, B, C)) || (o2 == 0 && d != a && d != b && InBox(A, B, D)) ||

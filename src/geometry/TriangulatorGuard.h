@@ -9,7 +9,8 @@
 // trifree through its symbol table, so this library defines all three and
 // they take the place of Triangle's own:
 // - trimalloc and trifree allocate with malloc and free, as Triangle's do,
-//   and record every block that is live while a guarded call runs;
+//   and record every block that is live while a guarded call runs (in a
+//   table per thread that allocates nothing for a glyph's few dozen blocks);
 // - triexit returns to the guarded call with longjmp, which then frees every
 //   block that Triangle still held. Only Triangle's C frames lie between the
 //   two, and they own nothing but those blocks, so nothing leaks.
