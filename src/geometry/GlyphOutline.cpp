@@ -67,40 +67,50 @@ double LargeDoubledArea(const std::vector<GlyphEdge>& edges, std::int32_t firstE
     return doubledArea;
 }
 
-// True when every coordinate lies in [-kExactCoordinate, kExactCoordinate),
-// slightly inside the range of InExactRange, tested with one OR per point:
-// offset by kExactCoordinate, such a coordinate is below 2^23 as an unsigned
-// number, and anything else (negative offsets wrap) sets a higher bit.
-bool AllInExactRange(const FT_Vector* points, int count)
+// Offset by kExactCoordinate, a coordinate in [-kExactCoordinate,
+// kExactCoordinate) is below 2^23 as an unsigned number; anything else
+// (negative offsets wrap) sets a higher bit. So one OR per coordinate tells
+// whether a whole contour lies slightly inside InExactRange.
+std::uint64_t OffsetBits(FT_Pos coordinate)
 {
     constexpr auto offset = static_cast<std::uint64_t>(kExactCoordinate);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) {
-        bits |= (static_cast<std::uint64_t>(static_cast<std::int64_t>(points[i].x)) + offset) |
-                (static_cast<std::uint64_t>(static_cast<std::int64_t>(points[i].y)) + offset);
-    }
-    return bits < 2 * offset;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(coordinate)) + offset;
 }
 
-// Twice the signed area (shoelace) of the closed contour of points
-// first..last, positive when counter-clockwise with y up. Precondition: every
-// coordinate within kExactCoordinate, so that every term and partial sum is
-// exact (see IsCounterClockwise).
-std::int64_t DoubledArea(const FT_Vector* points, int first, int last)
+constexpr std::uint64_t kOffsetLimit = 2 * static_cast<std::uint64_t>(kExactCoordinate);
+
+// Twice the signed area (shoelace) of a closed contour, positive when
+// counter-clockwise with y up, summed from FreeType's integer points, and
+// whether it is exact: every coordinate within kExactCoordinate, where every
+// term and partial sum is (see IsCounterClockwise). Only then is doubledArea
+// meaningful; it is what IsCounterClockwise sums from the same points.
+struct IntegerArea {
+    std::int64_t doubledArea;
+    bool exact;
+};
+
+IntegerArea ContourArea(const FT_Vector* points, int first, int last)
 {
     const auto firstX = static_cast<std::int64_t>(points[first].x);
     const auto firstY = static_cast<std::int64_t>(points[first].y);
+    std::uint64_t bits = OffsetBits(points[first].x) | OffsetBits(points[first].y);
     std::int64_t startX = firstX;
     std::int64_t startY = firstY;
-    std::int64_t doubledArea = 0;
+    // Unsigned arithmetic: where the sum is not exact it may wrap, and the
+    // result is then not used.
+    std::uint64_t doubledArea = 0;
     for (int j = first + 1; j <= last; ++j) {
         const auto endX = static_cast<std::int64_t>(points[j].x);
         const auto endY = static_cast<std::int64_t>(points[j].y);
-        doubledArea += startX * endY - endX * startY;
+        bits |= OffsetBits(points[j].x) | OffsetBits(points[j].y);
+        doubledArea += static_cast<std::uint64_t>(startX) * static_cast<std::uint64_t>(endY) -
+                       static_cast<std::uint64_t>(endX) * static_cast<std::uint64_t>(startY);
         startX = endX;
         startY = endY;
     }
-    return doubledArea + (startX * firstY - firstX * startY);
+    doubledArea += static_cast<std::uint64_t>(startX) * static_cast<std::uint64_t>(firstY) -
+                   static_cast<std::uint64_t>(firstX) * static_cast<std::uint64_t>(startY);
+    return IntegerArea{static_cast<std::int64_t>(doubledArea), bits < kOffsetLimit};
 }
 
 // Forward iterator over FreeType's points that yields them as float points,
@@ -221,10 +231,6 @@ void GlyphOutline::LoadFontFace(wchar_t character, FT_Face face)
     contourRanges.reserve(2 * static_cast<std::size_t>(contourCount));
     contourKinds.reserve(static_cast<std::size_t>(contourCount));
 
-    // Whole-number coordinates within kExactCoordinate give every contour's
-    // doubled area exactly from FreeType's own integers, as IsCounterClockwise
-    // would compute it from the edges; otherwise IsCounterClockwise decides.
-    const bool exactIntegerAreas = AllInExactRange(source, pointCount);
     int first = 0;
     for (int c = 0; c < contourCount; ++c) {
         // Contour c owns points first..last and the edges of the same indices.
@@ -235,9 +241,12 @@ void GlyphOutline::LoadFontFace(wchar_t character, FT_Face face)
         contourRanges.push_back(firstEdge);
         contourRanges.push_back(lastEdge);
 
-        const bool counterClockwise = exactIntegerAreas
-                                          ? DoubledArea(source, first, last) >= 2
-                                          : IsCounterClockwise(firstEdge, lastEdge);
+        // Within kExactCoordinate FreeType's own integers give exactly the
+        // doubled area that IsCounterClockwise would sum from the edges,
+        // without converting them back; beyond it, IsCounterClockwise decides.
+        const IntegerArea area = ContourArea(source, first, last);
+        const bool counterClockwise =
+            area.exact ? area.doubledArea >= 2 : IsCounterClockwise(firstEdge, lastEdge);
         switch (orientation) {
         case FT_ORIENTATION_TRUETYPE: // filled contours run clockwise
             contourKinds.push_back(counterClockwise ? 0 : 1);
