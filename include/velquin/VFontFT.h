@@ -46,8 +46,10 @@ public:
 
     // Renders the character at the current pixel size, anew on every call.
     // The space (32) gives a blank record with advance = spaceAdvance / 2 and
-    // width = spaceWidth / 2 (truncating) whatever the font. Returns null when
-    // the glyph cannot be loaded or rendered.
+    // width = spaceWidth / 2 (truncating) whatever the font. In a font whose
+    // character map is Microsoft Symbol, codes below 0xF000 are looked up at
+    // code | 0xF000 (Decompose passes them unchanged). Returns null when the
+    // glyph cannot be loaded or rendered.
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
 
