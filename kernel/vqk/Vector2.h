@@ -11,7 +11,7 @@ struct Vector2 {
     static const Vector2 ZERO;
 
     Vector2() = default;
-    Vector2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
 
     Vector2& operator+=(const Vector2& other)
     {
@@ -31,6 +31,8 @@ struct Vector2 {
     friend bool operator!=(const Vector2& a, const Vector2& b) { return !(a == b); }
 };
 
+// Constant-initialised (the constructor is constexpr): no module runs code to
+// set it up, so it is zero also for objects made during static initialisation.
 inline const Vector2 Vector2::ZERO{0.0f, 0.0f};
 
 } // namespace vqk

@@ -10,7 +10,7 @@ struct Vector3 {
     float z = 0.0f;
 
     Vector3() = default;
-    Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
     friend bool operator==(const Vector3& a, const Vector3& b)
     {
