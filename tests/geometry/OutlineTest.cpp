@@ -278,6 +278,24 @@ TEST(OutlineMetrics, ScaleWithThePixelSize)
     EXPECT_EQ(glyph->metrics->GetHorizontalAdvance(), 2048.0f);
 }
 
+// Only CreateCharBitmap moves codes into the symbol range: Decompose looks
+// the letter up as it is, which the symbol map lacks, so it gets glyph 0.
+TEST(OutlineCharacterMap, SymbolFontTakesTheCodeUnchanged)
+{
+    VFontLibraryFT library;
+    auto font = library.CreateFontFT(Fixture("bitmap-symbol.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    auto letter = font->Decompose(L'A');
+    auto symbol = font->Decompose(static_cast<wchar_t>(0xF041));
+    auto unmapped = font->Decompose(static_cast<wchar_t>(0xF0FF));
+    ASSERT_NE(letter, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_NE(unmapped, nullptr);
+    EXPECT_NE(symbol->outline->points, letter->outline->points);
+    EXPECT_EQ(letter->outline->points, unmapped->outline->points);
+    EXPECT_EQ(letter->outline->horizontalAdvance, unmapped->outline->horizontalAdvance);
+}
+
 TEST(FontMetricsRecord, DefaultsAndCopies)
 {
     VFontMetrics metrics;
