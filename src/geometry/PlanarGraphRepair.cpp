@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -83,13 +84,6 @@ public:
             originalIndexOf.push_back(originalIndex);
         }
         return slot->second;
-    }
-
-    bool Contains(const GridPoint& p) const
-    {
-        const std::uint64_t key = static_cast<std::uint64_t>(p.x + kGridLimit) << 32 |
-                                  static_cast<std::uint64_t>(p.y + kGridLimit);
-        return atPosition.count(key) != 0;
     }
 
     std::vector<GridPoint> points;
@@ -338,17 +332,112 @@ private:
     unsigned sides = 0;
 };
 
-bool HoleIsClear(const GridPoint& hole, const std::vector<GridPoint>& points, const std::vector<Segment>& segments,
-                 const GridPoints& grid)
+// Items in bands along one axis: the band of a coordinate holds every item
+// whose extent along the axis meets it.
+class AxisBands {
+public:
+    // extent(i) gives item i's low and high coordinate along the axis.
+    template <typename Extent>
+    AxisBands(std::size_t count, Extent extent)
+    {
+        low_ = std::numeric_limits<std::int64_t>::max();
+        high_ = std::numeric_limits<std::int64_t>::min();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [l, h] = extent(i);
+            low_ = std::min(low_, l);
+            high_ = std::max(high_, h);
+        }
+        bands_ = static_cast<std::int64_t>(std::max<std::size_t>(
+            1, std::min<std::size_t>(1024, static_cast<std::size_t>(std::sqrt(static_cast<double>(count))))));
+        width_ = count == 0 ? 1 : (high_ - low_) / bands_ + 1;
+        begin_.assign(static_cast<std::size_t>(bands_) + 1, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [l, h] = extent(i);
+            for (std::int64_t b = Band(l); b <= Band(h); ++b) {
+                ++begin_[static_cast<std::size_t>(b) + 1];
+            }
+        }
+        for (std::size_t b = 0; b + 1 < begin_.size(); ++b) {
+            begin_[b + 1] += begin_[b];
+        }
+        members_.resize(begin_.back());
+        std::vector<std::size_t> fill(begin_.begin(), begin_.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [l, h] = extent(i);
+            for (std::int64_t b = Band(l); b <= Band(h); ++b) {
+                members_[fill[static_cast<std::size_t>(b)]++] = i;
+            }
+        }
+    }
+
+    bool Covers(std::int64_t v) const { return low_ <= v && v <= high_; }
+
+    // The items of v's band; v must be covered.
+    template <typename Visit>
+    void ForBand(std::int64_t v, Visit visit) const
+    {
+        const auto b = static_cast<std::size_t>(Band(v));
+        for (std::size_t k = begin_[b]; k < begin_[b + 1]; ++k) {
+            visit(members_[k]);
+        }
+    }
+
+private:
+    std::int64_t Band(std::int64_t v) const { return std::min(bands_ - 1, (v - low_) / width_); }
+
+    std::int64_t low_ = 0;
+    std::int64_t high_ = 0;
+    std::int64_t bands_ = 1;
+    std::int64_t width_ = 1;
+    std::vector<std::size_t> begin_;
+    std::vector<std::size_t> members_;
+};
+
+// Keeps the hole points (x, y each, on the grid) that HoleClearance finds
+// clear of items 0 ... count - 1, whose endpoints endpoints(i) gives (a == b
+// for a point on no segment). Many holes among many items are tested against
+// the items of their bands only: the items that a line through the hole
+// along an axis can meet.
+template <typename Endpoints, typename Keep>
+void KeepClearHoles(const std::vector<GridPoint>& holes, std::size_t count, Endpoints endpoints, Keep keep)
 {
-    if (grid.Contains(hole)) {
-        return false;
+    constexpr std::size_t kBandedFrom = std::size_t{1} << 16;
+    if (holes.size() * count < kBandedFrom) {
+        for (const GridPoint& hole : holes) {
+            HoleClearance clearance(hole);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto [a, b] = endpoints(i);
+                clearance.Segment(a, b);
+            }
+            if (clearance.Clear()) {
+                keep(hole);
+            }
+        }
+        return;
     }
-    HoleClearance clearance(hole);
-    for (const Segment& s : segments) {
-        clearance.Segment(points[s.a], points[s.b]);
+    const AxisBands acrossY(count, [&](std::size_t i) {
+        const auto [a, b] = endpoints(i);
+        return std::make_pair(std::min(a.y, b.y), std::max(a.y, b.y));
+    });
+    const AxisBands acrossX(count, [&](std::size_t i) {
+        const auto [a, b] = endpoints(i);
+        return std::make_pair(std::min(a.x, b.x), std::max(a.x, b.x));
+    });
+    for (const GridPoint& hole : holes) {
+        if (!acrossY.Covers(hole.y) || !acrossX.Covers(hole.x)) {
+            continue;
+        }
+        HoleClearance clearance(hole);
+        auto visit = [&](std::size_t i) {
+            const auto [a, b] = endpoints(i);
+            clearance.Segment(a, b);
+        };
+        acrossY.ForBand(hole.y, visit);
+        acrossX.ForBand(hole.x, visit);
+        if (clearance.Clear()) {
+            keep(hole);
+        }
     }
-    return clearance.Clear();
 }
 
 // Whether two items of the no-repair check (segments, or points on no
@@ -456,6 +545,22 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
     return Check::Unchanged;
 }
 
+// The hole points that are finite and within the graph's largest
+// coordinate, on the grid.
+template <typename ToGrid>
+std::vector<GridPoint> HolesOnGrid(const std::vector<double>& holes, double largest, ToGrid toGrid)
+{
+    std::vector<GridPoint> onGrid;
+    for (std::size_t h = 0; h + 1 < holes.size(); h += 2) {
+        const double x = holes[h];
+        const double y = holes[h + 1];
+        if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= largest && std::fabs(y) <= largest) {
+            onGrid.push_back({toGrid(x), toGrid(y)});
+        }
+    }
+    return onGrid;
+}
+
 void ClearKeepingCapacity(TriangulationInput& input)
 {
     input.coordinates.clear();
@@ -512,24 +617,19 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             if (AllOnOneLine(positions)) {
                 return false;
             }
-            for (std::size_t h = 0; h + 1 < input.holes.size(); h += 2) {
-                const double x = input.holes[h];
-                const double y = input.holes[h + 1];
-                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > largest || std::fabs(y) > largest) {
-                    continue;
-                }
-                const GridPoint hole{toGrid(x), toGrid(y)};
-                HoleClearance clearance(hole);
-                for (const RepairScratch::Extent& item : repaired.scratch.items) {
-                    const auto& a = positions[item.a];
-                    const auto& b = positions[item.b];
-                    clearance.Segment({a.x, a.y}, {b.x, b.y});
-                }
-                if (clearance.Clear()) {
+            const std::vector<GridPoint> holes = HolesOnGrid(input.holes, largest, toGrid);
+            const auto& items = repaired.scratch.items;
+            KeepClearHoles(
+                holes, items.size(),
+                [&](std::size_t i) {
+                    const auto& a = positions[items[i].a];
+                    const auto& b = positions[items[i].b];
+                    return std::make_pair(GridPoint{a.x, a.y}, GridPoint{b.x, b.y});
+                },
+                [&](const GridPoint& hole) {
                     out.holes.push_back(fromGrid(hole.x));
                     out.holes.push_back(fromGrid(hole.y));
-                }
-            }
+                });
             repaired.unchanged = true;
             return true;
         }
@@ -583,18 +683,33 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
         out.segmentMarkers.push_back(s.marker);
     }
 
-    for (std::size_t h = 0; h + 1 < input.holes.size(); h += 2) {
-        const double x = input.holes[h];
-        const double y = input.holes[h + 1];
-        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > largest || std::fabs(y) > largest) {
-            continue;
+    // Points on no segment are tested as segments from the point to itself.
+    std::vector<int> single;
+    {
+        std::vector<unsigned char> onSegment(points, 0);
+        for (const Segment& s : segments) {
+            onSegment[s.a] = onSegment[s.b] = 1;
         }
-        const GridPoint hole{toGrid(x), toGrid(y)};
-        if (HoleIsClear(hole, grid.points, segments, grid)) {
-            out.holes.push_back(fromGrid(hole.x));
-            out.holes.push_back(fromGrid(hole.y));
+        for (std::size_t k = 0; k < points; ++k) {
+            if (!onSegment[k]) {
+                single.push_back(static_cast<int>(k));
+            }
         }
     }
+    const std::vector<GridPoint> holes = HolesOnGrid(input.holes, largest, toGrid);
+    KeepClearHoles(
+        holes, segments.size() + single.size(),
+        [&](std::size_t i) {
+            if (i < segments.size()) {
+                return std::make_pair(grid.points[segments[i].a], grid.points[segments[i].b]);
+            }
+            const GridPoint& p = grid.points[single[i - segments.size()]];
+            return std::make_pair(p, p);
+        },
+        [&](const GridPoint& hole) {
+            out.holes.push_back(fromGrid(hole.x));
+            out.holes.push_back(fromGrid(hole.y));
+        });
     return true;
 }
 
