@@ -385,7 +385,9 @@ bool IsFinite(const vqk::Vector2& p) { return std::isfinite(p.x) && std::isfinit
 // per outline.
 class PositionTable {
 public:
-    explicit PositionTable(std::size_t capacity)
+    // Uses slots as its storage, so that a caller that keeps it allocates
+    // only while outlines grow.
+    PositionTable(std::size_t capacity, std::vector<int>& slots) : slots_(slots)
     {
         std::size_t size = 16;
         while (size < 2 * capacity) {
@@ -427,7 +429,7 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
     }
 
-    std::vector<int> slots_;
+    std::vector<int>& slots_;
     std::size_t mask_ = 0;
 };
 
@@ -456,8 +458,9 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
     cleaned.outlinePointOf.reserve(edgeCount);
     cleaned.contourSegmentBegin.reserve(contours + 1);
 
-    PositionTable table(edgeCount);
-    std::vector<int> inputIndexOf(edgeCount, PositionTable::kEmpty);
+    PositionTable table(edgeCount, cleaned.positionSlots);
+    std::vector<int>& inputIndexOf = cleaned.inputIndexOfEdge;
+    inputIndexOf.assign(edgeCount, PositionTable::kEmpty);
     for (std::size_t c = 0; c < contours; ++c) {
         cleaned.contourSegmentBegin.push_back(input.segmentMarkers.size());
         std::size_t first = 0;
@@ -636,7 +639,8 @@ OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size
     if (!cleaned.triangulable) {
         return result;
     }
-    TriangulationOutput output;
+    // Kept per thread, so that its arrays are allocated only while they grow.
+    thread_local TriangulationOutput output;
     RunTriangulator(cleaned.input, output);
     RemoveUnfilledTriangles(cleaned, output);
     if (!output.addedPoints.empty()) {
@@ -671,7 +675,9 @@ bool VFontFT::CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float di
     // (only a hand-built one) has no triangulation that names its points.
     OutlineTriangulation mesh;
     if (outline->edges.size() == outline->points.size()) {
-        CleanedOutline cleaned;
+        // Kept per thread, so that its arrays are allocated only while
+        // outlines grow.
+        thread_local CleanedOutline cleaned;
         CleanOutline(outline->edges, outline->contourRanges, cleaned);
         AddHolePoints(*outline, cleaned);
         mesh = TriangulateOutline(cleaned, outline->points.size());

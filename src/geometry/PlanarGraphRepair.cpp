@@ -13,10 +13,7 @@ namespace {
 
 // A position on the grid. |x|, |y| <= 2^24, so differences fit in 26 bits,
 // their products in 52 and a cross product in 53: every test is exact.
-struct GridPoint {
-    std::int64_t x;
-    std::int64_t y;
-};
+using GridPoint = RepairScratch::GridPosition;
 
 constexpr std::int64_t kGridLimit = std::int64_t{1} << 24;
 
@@ -548,9 +545,9 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
 // The hole points that are finite and within the graph's largest
 // coordinate, on the grid.
 template <typename ToGrid>
-std::vector<GridPoint> HolesOnGrid(const std::vector<double>& holes, double largest, ToGrid toGrid)
+void HolesOnGrid(const std::vector<double>& holes, double largest, ToGrid toGrid, std::vector<GridPoint>& onGrid)
 {
-    std::vector<GridPoint> onGrid;
+    onGrid.clear();
     for (std::size_t h = 0; h + 1 < holes.size(); h += 2) {
         const double x = holes[h];
         const double y = holes[h + 1];
@@ -558,7 +555,6 @@ std::vector<GridPoint> HolesOnGrid(const std::vector<double>& holes, double larg
             onGrid.push_back({toGrid(x), toGrid(y)});
         }
     }
-    return onGrid;
 }
 
 void ClearKeepingCapacity(TriangulationInput& input)
@@ -617,7 +613,8 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             if (AllOnOneLine(positions)) {
                 return false;
             }
-            const std::vector<GridPoint> holes = HolesOnGrid(input.holes, largest, toGrid);
+            std::vector<GridPoint>& holes = repaired.scratch.holes;
+            HolesOnGrid(input.holes, largest, toGrid, holes);
             const auto& items = repaired.scratch.items;
             KeepClearHoles(
                 holes, items.size(),
@@ -696,7 +693,8 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             }
         }
     }
-    const std::vector<GridPoint> holes = HolesOnGrid(input.holes, largest, toGrid);
+    std::vector<GridPoint> holes;
+    HolesOnGrid(input.holes, largest, toGrid, holes);
     KeepClearHoles(
         holes, segments.size() + single.size(),
         [&](std::size_t i) {

@@ -43,6 +43,9 @@ namespace Velquin {
 // result so that a RepairedGraph used for many graphs allocates only while
 // they grow.
 struct RepairScratch {
+    // A position on the grid. |x|, |y| <= 2^24, so differences fit in 26
+    // bits, their products in 52 and a cross product in 53: every test is
+    // exact.
     struct GridPosition {
         std::int64_t x;
         std::int64_t y;
@@ -55,6 +58,7 @@ struct RepairScratch {
     std::vector<Extent> items;
     std::vector<std::uint64_t> byLowX;
     std::vector<unsigned char> onSegment;
+    std::vector<GridPosition> holes;
 };
 
 struct RepairedGraph {
