@@ -440,15 +440,16 @@ void KeepClearHoles(const std::vector<GridPoint>& holes, std::size_t count, Endp
 // Whether two items of the no-repair check (segments, or points on no
 // segment given as a == b) call for a repair: points at one position,
 // a repeated segment, an endpoint on the other's interior, or a crossing.
-bool NeedRepair(const std::vector<RepairScratch::GridPosition>& positions, const RepairScratch::Extent& s,
-                const RepairScratch::Extent& t)
+bool NeedRepair(const RepairScratch::Extent& s, const RepairScratch::Extent& t)
 {
     const int a = s.a, b = s.b, c = t.a, d = t.b;
     if ((a == c && b == d) || (a == d && b == c)) {
         return true;
     }
-    auto at = [&](int i) { return GridPoint{positions[i].x, positions[i].y}; };
-    const GridPoint A = at(a), B = at(b), C = at(c), D = at(d);
+    const GridPoint& A = s.from;
+    const GridPoint& B = s.to;
+    const GridPoint& C = t.from;
+    const GridPoint& D = t.to;
     const std::int64_t o1 = Cross(A, B, C);
     const std::int64_t o2 = Cross(A, B, D);
     // t strictly on one side of the line through s: no point of either lies
@@ -509,12 +510,12 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
         const auto& pa = scratch.points[a];
         const auto& pb = scratch.points[b];
         scratch.items.push_back({std::min(pa.x, pb.x), std::max(pa.x, pb.x), std::min(pa.y, pb.y),
-                                 std::max(pa.y, pb.y), a, b});
+                                 std::max(pa.y, pb.y), pa, pb, a, b});
     }
     for (int i = 0; i < count; ++i) {
         if (!scratch.onSegment[i]) {
             const auto& p = scratch.points[i];
-            scratch.items.push_back({p.x, p.x, p.y, p.y, i, i});
+            scratch.items.push_back({p.x, p.x, p.y, p.y, p, p, i, i});
         }
     }
     const std::size_t items = scratch.items.size();
@@ -531,7 +532,7 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
             if (t.lowX > s.highX) {
                 break;
             }
-            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(scratch.points, s, t)) {
+            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(s, t)) {
                 return Check::Repair;
             }
         }
@@ -618,11 +619,7 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             const auto& items = repaired.scratch.items;
             KeepClearHoles(
                 holes, items.size(),
-                [&](std::size_t i) {
-                    const auto& a = positions[items[i].a];
-                    const auto& b = positions[items[i].b];
-                    return std::make_pair(GridPoint{a.x, a.y}, GridPoint{b.x, b.y});
-                },
+                [&](std::size_t i) { return std::make_pair(items[i].from, items[i].to); },
                 [&](const GridPoint& hole) {
                     out.holes.push_back(fromGrid(hole.x));
                     out.holes.push_back(fromGrid(hole.y));

@@ -52,7 +52,8 @@ struct RepairScratch {
     };
     struct Extent {
         std::int64_t lowX, highX, lowY, highY;
-        int a, b; // endpoints; a == b for a point on no segment
+        GridPosition from, to; // the endpoints' positions
+        int a, b;              // the endpoints; a == b for a point on no segment
     };
     std::vector<GridPosition> points;
     std::vector<Extent> items;
