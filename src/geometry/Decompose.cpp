@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace Velquin {
 
@@ -44,7 +45,16 @@ std::shared_ptr<VFontChar> DecomposeUncached(VFontFTImpl& font, wchar_t characte
                      Float266(static_cast<std::int64_t>(slot.vertBearingY) - slot.height)));
     metrics.SetVerticalAdvance(Float266(slot.vertAdvance));
 
-    font.glyphCache.emplace(character, record);
+    // The buckets grow four-fold rather than the standard library's two-fold:
+    // each growth walks every cached node, which by then are spread over
+    // memory that has left the processor's caches, so halving the walks saves
+    // more time than the at most four times 8 bytes per record of buckets costs.
+    std::unordered_map<wchar_t, std::shared_ptr<VFontChar>>& cache = font.glyphCache;
+    if (static_cast<float>(cache.size() + 1) >
+        static_cast<float>(cache.bucket_count()) * cache.max_load_factor()) {
+        cache.reserve(4 * (cache.size() + 1));
+    }
+    cache.emplace(character, record);
     return record;
 }
 
