@@ -87,6 +87,12 @@ public:
             bands_ = 1;
             bandHeight_ = 1.0;
         }
+        // Long segments go into many bands; fewer bands keep the memberships
+        // (memory and time) within a few per segment.
+        while (bands_ > 1 && Memberships() > 8 * count) {
+            bands_ /= 2;
+            bandHeight_ = (top - bottom_) / static_cast<double>(bands_);
+        }
         // A segment goes into every band that its y range meets; a point's
         // band then holds every segment that the horizontal line through the
         // point can cross.
@@ -125,6 +131,16 @@ private:
             return bands_ - 1;
         }
         return static_cast<std::size_t>(position);
+    }
+
+    std::size_t Memberships() const
+    {
+        std::size_t total = 0;
+        for (std::size_t s = 0; s < segments_.Count(); ++s) {
+            const auto [low, high] = BandsOf(s);
+            total += high - low + 1;
+        }
+        return total;
     }
 
     std::pair<std::size_t, std::size_t> BandsOf(std::size_t s) const

@@ -347,6 +347,12 @@ public:
         bands_ = static_cast<std::int64_t>(std::max<std::size_t>(
             1, std::min<std::size_t>(1024, static_cast<std::size_t>(std::sqrt(static_cast<double>(count))))));
         width_ = count == 0 ? 1 : (high_ - low_) / bands_ + 1;
+        // Long items go into many bands; fewer bands keep the memberships
+        // (memory and time) within a few per item.
+        while (bands_ > 1 && Memberships(count, extent) > 8 * count) {
+            bands_ /= 2;
+            width_ = (high_ - low_) / bands_ + 1;
+        }
         begin_.assign(static_cast<std::size_t>(bands_) + 1, 0);
         for (std::size_t i = 0; i < count; ++i) {
             const auto [l, h] = extent(i);
@@ -381,6 +387,17 @@ public:
 
 private:
     std::int64_t Band(std::int64_t v) const { return std::min(bands_ - 1, (v - low_) / width_); }
+
+    template <typename Extent>
+    std::size_t Memberships(std::size_t count, Extent extent) const
+    {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [l, h] = extent(i);
+            total += static_cast<std::size_t>(Band(h) - Band(l) + 1);
+        }
+        return total;
+    }
 
     std::int64_t low_ = 0;
     std::int64_t high_ = 0;
