@@ -84,9 +84,10 @@ struct RepairedGraph {
 constexpr int kMaxCrossingRounds = 8;
 // Crossing points before the graph is given up.
 constexpr std::size_t kMaxCrossingPoints = 1 << 16;
-// Point-on-segment and segment-pair tests before the graph is given up
-// (about a tenth of a second); the glyphs of DejaVu Sans and Serif, Inter
-// and TeX Gyre Heros need at most 25 000.
+// Point-on-segment and segment-pair tests, those of the check for a graph
+// that needs no repair included, before the graph is given up (about a
+// tenth of a second); the glyphs of DejaVu Sans and Serif, Inter and TeX
+// Gyre Heros need at most 25 000.
 constexpr std::size_t kMaxRepairTests = std::size_t{1} << 26;
 
 // Repairs input into repaired. Returns false when the result must not reach
