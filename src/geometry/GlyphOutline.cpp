@@ -141,7 +141,7 @@ public:
         return before;
     }
     friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at == b.at; }
-    friend bool operator!=(const FloatPoints& a, const FloatPoints& b) { return a.at != b.at; }
+    friend bool operator!=(const FloatPoints& a, const FloatPoints& b) { return !(a == b); }
 
 private:
     const FT_Vector* at;
@@ -176,7 +176,7 @@ public:
     }
     friend bool operator!=(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
     {
-        return a.at != b.at;
+        return !(a == b);
     }
 
 private:
