@@ -655,8 +655,7 @@ OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size
     if (!cleaned.triangulable) {
         return result;
     }
-    // Kept per thread, so that its arrays are allocated only while they grow.
-    thread_local TriangulationOutput output;
+    TriangulationOutput output;
     RunTriangulator(cleaned.input, output);
     RemoveUnfilledTriangles(cleaned, output);
     if (!output.addedPoints.empty()) {
@@ -691,9 +690,7 @@ bool VFontFT::CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float di
     // (only a hand-built one) has no triangulation that names its points.
     OutlineTriangulation mesh;
     if (outline->edges.size() == outline->points.size()) {
-        // Kept per thread, so that its arrays are allocated only while
-        // outlines grow.
-        thread_local CleanedOutline cleaned;
+        CleanedOutline cleaned;
         CleanOutline(outline->edges, outline->contourRanges, cleaned);
         AddHolePoints(*outline, cleaned);
         mesh = TriangulateOutline(cleaned, outline->points.size());

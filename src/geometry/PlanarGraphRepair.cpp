@@ -256,10 +256,18 @@ bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudge
 template <typename Position>
 bool AllOnOneLine(const std::vector<Position>& points)
 {
-    // The points are distinct, so the first two define a line.
+    // The first point and the first one at another position define the
+    // line; points at one position are all on it.
     const GridPoint first{points[0].x, points[0].y};
-    const GridPoint second{points[1].x, points[1].y};
-    for (std::size_t i = 2; i < points.size(); ++i) {
+    std::size_t i = 1;
+    while (i < points.size() && points[i].x == first.x && points[i].y == first.y) {
+        ++i;
+    }
+    if (i == points.size()) {
+        return true;
+    }
+    const GridPoint second{points[i].x, points[i].y};
+    for (++i; i < points.size(); ++i) {
         if (Cross(first, second, {points[i].x, points[i].y}) != 0) {
             return false;
         }
@@ -526,6 +534,10 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
         scratch.onSegment[a] = scratch.onSegment[b] = 1;
         const auto& pa = scratch.points[a];
         const auto& pb = scratch.points[b];
+        if (pa.x == pb.x && pa.y == pb.y) {
+            // Two points at one position: the repair merges them.
+            return Check::Repair;
+        }
         scratch.items.push_back({std::min(pa.x, pb.x), std::max(pa.x, pb.x), std::min(pa.y, pb.y),
                                  std::max(pa.y, pb.y), pa, pb, a, b});
     }

@@ -61,9 +61,8 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     output.addedPoints.clear();
 
     // Degenerate graphs make the triangulator end the process or never
-    // return; the repaired graph has none of its failure cases. Kept per
-    // thread, so that its arrays are allocated only while they grow.
-    thread_local RepairedGraph graph;
+    // return; the repaired graph has none of its failure cases.
+    RepairedGraph graph;
     if (!RepairPlanarGraph(input, graph)) {
         return;
     }

@@ -217,6 +217,11 @@ __attribute__((visibility("default"))) void triexit(int status)
 // Triangle's own does, only without the message.
 __attribute__((visibility("default"))) void* trimalloc(int size)
 {
+    // A negative size is Triangle's own size computation overflowing: give
+    // up rather than hand it a block smaller than it will write.
+    if (size < 0) {
+        triexit(1);
+    }
     void* block = std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1);
     if (block == nullptr) {
         triexit(1);

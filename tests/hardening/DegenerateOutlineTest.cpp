@@ -6,6 +6,7 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 
+#include "geometry/PlanarGraphRepair.h"
 #include "geometry/TriangulatorGuard.h"
 
 #include "OutputCapture.h"
@@ -131,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.name; });
 
+// Two points at one position, joined by a segment that nothing else touches,
+// still become one point: the triangulator must never see them apart.
+TEST(PlanarGraphRepair, MergesPointsAtOnePositionThatNothingElseTouches)
+{
+    TriangulationInput input;
+    input.coordinates = {0, 0, 100, 0, 0, 100, 20, 20, 20, 20};
+    input.pointMarkers = {2, 2, 2, 3, 3};
+    input.segments = {0, 1, 1, 2, 2, 0, 3, 4};
+    input.segmentMarkers = {2, 2, 2, 3};
+    RepairedGraph repaired;
+    ASSERT_TRUE(RepairPlanarGraph(input, repaired));
+    EXPECT_FALSE(repaired.unchanged);
+    EXPECT_EQ(repaired.input.PointCount(), 4);
+    EXPECT_EQ(repaired.input.segmentMarkers.size(), 3u);
+}
+
+// A graph whose first two points coincide is judged by its distinct points.
+TEST(PlanarGraphRepair, FirstPointsAtOnePositionDoNotMakeAGraphFlat)
+{
+    TriangulationInput input;
+    input.coordinates = {0, 0, 0, 0, 100, 0, 0, 100};
+    input.pointMarkers = {2, 2, 2, 2};
+    input.segments = {0, 2, 2, 3, 3, 0};
+    input.segmentMarkers = {2, 2, 2};
+    RepairedGraph repaired;
+    EXPECT_TRUE(RepairPlanarGraph(input, repaired));
+}
+
 // Where the hooks cannot replace Triangle's own (see TriangulatorGuard.h),
 // only the repair of the input keeps Triangle from giving up.
 #if defined(__ELF__)
@@ -150,6 +179,13 @@ TEST(TriangulatorGuard, AnExitDuringTheCallReturnsFalseAndFreesWhatTriangleHeld)
         },
         nullptr);
     EXPECT_FALSE(returned);
+}
+
+TEST(TriangulatorGuard, ANegativeSizeGivesUpInsteadOfAllocating)
+{
+    // Triangle computes sizes in int; an overflowed, negative one must not
+    // become a small block that it then writes past.
+    EXPECT_FALSE(RunTriangulatorGuarded([](void*) { trimalloc(-8); }, nullptr));
 }
 
 TEST(TriangulatorGuard, ACallThatFinishesLeavesItsOutputToTheCaller)
