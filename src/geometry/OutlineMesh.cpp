@@ -401,20 +401,25 @@ bool IsFinite(const vqk::Vector2& p) { return std::isfinite(p.x) && std::isfinit
 // per outline.
 class PositionTable {
 public:
-    // Uses slots as its storage, so that a caller that keeps it allocates
-    // only while outlines grow.
-    PositionTable(std::size_t capacity, std::vector<int>& slots) : slots_(slots)
+    // The number of slots for an outline of capacity points.
+    static std::size_t SlotsFor(std::size_t capacity)
     {
         std::size_t size = 16;
         while (size < 2 * capacity) {
             size *= 2;
         }
-        mask_ = size - 1;
-        slots_.assign(size, kEmpty);
+        return size;
+    }
+
+    // slots: SlotsFor(capacity) entries, owned by the caller, which the
+    // table fills.
+    PositionTable(int* slots, std::size_t slotCount) : slots_(slots), mask_(slotCount - 1)
+    {
+        std::fill(slots_, slots_ + slotCount, kEmpty);
     }
 
     // The input point at p, or kEmpty after reserving its slot for index.
-    int FindOrInsert(const vqk::Vector2& p, int index, const std::vector<double>& coordinates)
+    int FindOrInsert(const vqk::Vector2& p, int index, const double* coordinates)
     {
         for (std::size_t slot = Hash(p) & mask_;; slot = (slot + 1) & mask_) {
             const int occupant = slots_[slot];
@@ -445,7 +450,7 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
     }
 
-    std::vector<int>& slots_;
+    int* slots_;
     std::size_t mask_ = 0;
 };
 
@@ -455,30 +460,45 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
                   CleanedOutline& cleaned)
 {
     TriangulationInput& input = cleaned.input;
-    input.coordinates.clear();
-    input.pointMarkers.clear();
-    input.segments.clear();
-    input.segmentMarkers.clear();
     input.holes.clear();
-    cleaned.outlinePointOf.clear();
-    cleaned.contourSegmentBegin.clear();
     cleaned.doubledSignedArea = 0.0;
     cleaned.triangulable = false;
 
+    // Every array is sized once for the most the outline can give and
+    // written through pointers; the counts cut them to size at the end.
     const std::size_t edgeCount = edges.size();
     const std::size_t contours = contourRanges.size() / 2;
-    input.coordinates.reserve(2 * edgeCount);
-    input.pointMarkers.reserve(edgeCount);
-    input.segments.reserve(2 * edgeCount);
-    input.segmentMarkers.reserve(edgeCount);
-    cleaned.outlinePointOf.reserve(edgeCount);
-    cleaned.contourSegmentBegin.reserve(contours + 1);
+    input.coordinates.resize(2 * edgeCount);
+    input.pointMarkers.resize(edgeCount);
+    input.segments.resize(2 * edgeCount);
+    input.segmentMarkers.resize(edgeCount);
+    cleaned.outlinePointOf.resize(edgeCount);
+    cleaned.contourSegmentBegin.resize(contours + 1);
+    double* coordinates = input.coordinates.data();
+    int* pointMarkers = input.pointMarkers.data();
+    int* segments = input.segments.data();
+    int* segmentMarkers = input.segmentMarkers.data();
+    std::uint32_t* outlinePointOf = cleaned.outlinePointOf.data();
+    std::size_t* contourSegmentBegin = cleaned.contourSegmentBegin.data();
+    std::size_t pointCount = 0;
+    std::size_t segmentCount = 0;
+    auto cutToSize = [&](std::size_t contoursBegun) {
+        input.coordinates.resize(2 * pointCount);
+        input.pointMarkers.resize(pointCount);
+        input.segments.resize(2 * segmentCount);
+        input.segmentMarkers.resize(segmentCount);
+        cleaned.outlinePointOf.resize(pointCount);
+        cleaned.contourSegmentBegin.resize(contoursBegun);
+    };
 
-    PositionTable table(edgeCount, cleaned.positionSlots);
-    std::vector<int>& inputIndexOf = cleaned.inputIndexOfEdge;
-    inputIndexOf.assign(edgeCount, PositionTable::kEmpty);
+    // One block: the position table's slots, then the input point of each edge.
+    const std::size_t slotCount = PositionTable::SlotsFor(edgeCount);
+    cleaned.workingIndices.resize(slotCount + edgeCount);
+    PositionTable table(cleaned.workingIndices.data(), slotCount);
+    int* inputIndexOf = cleaned.workingIndices.data() + slotCount;
+    double doubledSignedArea = 0.0;
     for (std::size_t c = 0; c < contours; ++c) {
-        cleaned.contourSegmentBegin.push_back(input.segmentMarkers.size());
+        contourSegmentBegin[c] = segmentCount;
         std::size_t first = 0;
         std::size_t last = 0;
         if (!ContourRange(contourRanges, c, edgeCount, first, last)) {
@@ -488,19 +508,22 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
         for (std::size_t k = first; k <= last; ++k) {
             const vqk::Vector2& p = edges[k].start;
             if (!IsFinite(p)) {
+                cleaned.doubledSignedArea = doubledSignedArea;
+                cutToSize(c + 1);
                 return;
             }
-            const int index = input.PointCount();
-            const int existing = table.FindOrInsert(p, index, input.coordinates);
+            const int index = static_cast<int>(pointCount);
+            const int existing = table.FindOrInsert(p, index, coordinates);
             if (existing != PositionTable::kEmpty) {
                 inputIndexOf[k] = existing;
                 continue;
             }
             inputIndexOf[k] = index;
-            input.coordinates.push_back(p.x);
-            input.coordinates.push_back(p.y);
-            input.pointMarkers.push_back(marker);
-            cleaned.outlinePointOf.push_back(static_cast<std::uint32_t>(k));
+            coordinates[2 * pointCount] = p.x;
+            coordinates[2 * pointCount + 1] = p.y;
+            pointMarkers[pointCount] = marker;
+            outlinePointOf[pointCount] = static_cast<std::uint32_t>(k);
+            ++pointCount;
         }
         for (std::size_t k = first; k <= last; ++k) {
             const std::size_t next = k == last ? first : k + 1;
@@ -509,16 +532,19 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
             if (from == to) {
                 continue;
             }
-            input.segments.push_back(from);
-            input.segments.push_back(to);
-            input.segmentMarkers.push_back(marker);
+            segments[2 * segmentCount] = from;
+            segments[2 * segmentCount + 1] = to;
+            segmentMarkers[segmentCount] = marker;
+            ++segmentCount;
             const vqk::Vector2& a = edges[k].start;
             const vqk::Vector2& b = edges[next].start;
-            cleaned.doubledSignedArea += Cross(a.x, a.y, b.x, b.y);
+            doubledSignedArea += Cross(a.x, a.y, b.x, b.y);
         }
     }
-    cleaned.contourSegmentBegin.push_back(input.segmentMarkers.size());
-    cleaned.triangulable = input.PointCount() >= 3;
+    contourSegmentBegin[contours] = segmentCount;
+    cleaned.doubledSignedArea = doubledSignedArea;
+    cutToSize(contours + 1);
+    cleaned.triangulable = pointCount >= 3;
 }
 
 void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
@@ -576,20 +602,32 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
 {
     const TriangulationInput& input = cleaned.input;
     const int inputPoints = input.PointCount();
-    auto pointAt = [&](int index) {
+    auto pointAt = [&](std::uint32_t vertex) {
+        const int index = static_cast<int>(vertex);
         const double* xy = index < inputPoints
                                ? &input.coordinates[2 * static_cast<std::size_t>(index)]
                                : &output.addedPoints[2 * static_cast<std::size_t>(index - inputPoints)];
         return Point{xy[0], xy[1]};
     };
-    std::vector<int>& triangles = output.triangles;
+    std::vector<std::uint32_t>& triangles = output.triangles;
 
     double doubledMeshArea = 0.0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Point a = pointAt(triangles[t]);
-        const Point b = pointAt(triangles[t + 1]);
-        const Point c = pointAt(triangles[t + 2]);
-        doubledMeshArea += Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+    if (output.addedPoints.empty()) {
+        // The normal case: every index names an input point.
+        const double* xy = input.coordinates.data();
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const double* a = xy + 2 * static_cast<std::size_t>(triangles[t]);
+            const double* b = xy + 2 * static_cast<std::size_t>(triangles[t + 1]);
+            const double* c = xy + 2 * static_cast<std::size_t>(triangles[t + 2]);
+            doubledMeshArea += Cross(b[0] - a[0], b[1] - a[1], c[0] - a[0], c[1] - a[1]);
+        }
+    } else {
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Point a = pointAt(triangles[t]);
+            const Point b = pointAt(triangles[t + 1]);
+            const Point c = pointAt(triangles[t + 2]);
+            doubledMeshArea += Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+        }
     }
     // Both areas are sums of whole-number products unless segments cross;
     // then they differ by the rounding of the crossing points.
@@ -628,12 +666,12 @@ void RemoveTrianglesFlattenedByRounding(const TriangulationInput& input, Triangu
                                : &output.addedPoints[2 * static_cast<std::size_t>(index - inputPoints)];
         return Point{static_cast<float>(xy[0]), static_cast<float>(xy[1])};
     };
-    std::vector<int>& triangles = output.triangles;
+    std::vector<std::uint32_t>& triangles = output.triangles;
     std::size_t kept = 0;
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const int i = triangles[t];
-        const int j = triangles[t + 1];
-        const int k = triangles[t + 2];
+        const auto i = static_cast<int>(triangles[t]);
+        const auto j = static_cast<int>(triangles[t + 1]);
+        const auto k = static_cast<int>(triangles[t + 2]);
         if (i >= inputPoints || j >= inputPoints || k >= inputPoints) {
             const Point a = vertexAt(i);
             const Point b = vertexAt(j);
@@ -642,9 +680,9 @@ void RemoveTrianglesFlattenedByRounding(const TriangulationInput& input, Triangu
                 continue;
             }
         }
-        triangles[kept++] = i;
-        triangles[kept++] = j;
-        triangles[kept++] = k;
+        triangles[kept++] = static_cast<std::uint32_t>(i);
+        triangles[kept++] = static_cast<std::uint32_t>(j);
+        triangles[kept++] = static_cast<std::uint32_t>(k);
     }
     triangles.resize(kept);
 }
@@ -662,15 +700,15 @@ OutlineTriangulation TriangulateOutline(const CleanedOutline& cleaned, std::size
         RemoveTrianglesFlattenedByRounding(cleaned.input, output);
     }
 
-    const int inputPoints = cleaned.input.PointCount();
+    // The triangulator's indices become the outline's in place; the array
+    // is the result's.
+    const auto inputPoints = static_cast<std::uint32_t>(cleaned.input.PointCount());
     const auto firstAdded = static_cast<std::uint32_t>(outlinePointCount);
-    result.indices.resize(output.triangles.size());
-    for (std::size_t i = 0; i < output.triangles.size(); ++i) {
-        const int index = output.triangles[i];
-        result.indices[i] = index < inputPoints
-                                ? cleaned.outlinePointOf[static_cast<std::size_t>(index)]
-                                : firstAdded + static_cast<std::uint32_t>(index - inputPoints);
+    const std::uint32_t* outlinePointOf = cleaned.outlinePointOf.data();
+    for (std::uint32_t& index : output.triangles) {
+        index = index < inputPoints ? outlinePointOf[index] : firstAdded + (index - inputPoints);
     }
+    result.indices = std::move(output.triangles);
     result.addedPoints = std::move(output.addedPoints);
     return result;
 }

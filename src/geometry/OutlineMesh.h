@@ -30,10 +30,10 @@ struct CleanedOutline {
     // False when the outline must not reach the triangulator: fewer than
     // three distinct points, or a coordinate that is not finite.
     bool triangulable = false;
-    // CleanOutline's working arrays, kept so that a CleanedOutline used for
-    // many outlines allocates only while they grow.
-    std::vector<int> positionSlots;
-    std::vector<int> inputIndexOfEdge;
+    // CleanOutline's working indices (its position table, then the input
+    // point of each edge), kept so that a CleanedOutline used for many
+    // outlines allocates only while they grow.
+    std::vector<int> workingIndices;
 };
 
 // Builds the planar straight-line graph of the outline's contours: the start

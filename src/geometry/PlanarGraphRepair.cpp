@@ -306,15 +306,27 @@ public:
 
     void Segment(const GridPoint& a, const GridPoint& b)
     {
-        if (InBox(a, b, h) && Cross(a, b, h) == 0) {
+        // The line along an axis meets the segment only where h lies within
+        // the segment's range across that axis; most segments are in
+        // neither range.
+        const bool acrossY = std::min(a.y, b.y) <= h.y && h.y <= std::max(a.y, b.y);
+        const bool acrossX = std::min(a.x, b.x) <= h.x && h.x <= std::max(a.x, b.x);
+        if (!acrossY && !acrossX) {
+            return;
+        }
+        if (acrossY && acrossX && Cross(a, b, h) == 0) {
             touches = true;
             return;
         }
         if (a.x == b.x && a.y == b.y) {
             return;
         }
-        Note(MeetsAlong(a.x, a.y, b.x, b.y, h.x, h.y), 0);
-        Note(MeetsAlong(a.y, a.x, b.y, b.x, h.y, h.x), 2);
+        if (acrossY) {
+            Note(MeetsAlong(a.x, a.y, b.x, b.y, h.x, h.y), 0);
+        }
+        if (acrossX) {
+            Note(MeetsAlong(a.y, a.x, b.y, b.x, h.y, h.x), 2);
+        }
     }
 
     // On no point or segment, and segments on all four sides: then h lies
@@ -465,23 +477,32 @@ void KeepClearHoles(const std::vector<GridPoint>& holes, std::size_t count, Endp
 // Whether two items of the no-repair check (segments, or points on no
 // segment given as a == b) call for a repair: points at one position,
 // a repeated segment, an endpoint on the other's interior, or a crossing.
-bool NeedRepair(const RepairScratch::Extent& s, const RepairScratch::Extent& t)
+bool NeedRepair(const RepairScratch::Extent& s, const RepairScratch::Extent& t, const GridPoint* points)
 {
     const int a = s.a, b = s.b, c = t.a, d = t.b;
     if ((a == c && b == d) || (a == d && b == c)) {
         return true;
     }
-    const GridPoint& A = s.from;
-    const GridPoint& B = s.to;
-    const GridPoint& C = t.from;
-    const GridPoint& D = t.to;
+    const GridPoint& A = points[a];
+    const GridPoint& B = points[b];
+    const GridPoint& C = points[c];
+    const GridPoint& D = points[d];
+    // Neighbours on a contour, the most common pair, share one endpoint;
+    // they need nothing when the far end of one is off the other's line.
+    if (c == a || c == b) {
+        if (Cross(A, B, D) != 0) {
+            return false;
+        }
+    } else if (d == a || d == b) {
+        if (Cross(A, B, C) != 0) {
+            return false;
+        }
+    }
     const std::int64_t o1 = Cross(A, B, C);
     const std::int64_t o2 = Cross(A, B, D);
     // t strictly on one side of the line through s: no point of either lies
-    // on the other, and they do not cross. Most pairs end here, and so do
-    // neighbours on a contour whose far ends are off the other's line.
-    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0) || ((c == a || c == b) && o2 != 0) ||
-        ((d == a || d == b) && o1 != 0)) {
+    // on the other, and they do not cross. Most other pairs end here.
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) {
         return false;
     }
     // Points at one position have a zero cross product, so they pass the
@@ -507,9 +528,11 @@ enum class Check { Unchanged, Repair, GiveUp };
 // that are whole numbers below 2^24 in magnitude, scaled to the grid by
 // 2^shift (exactly). Every contact that a repair mends lies where two
 // items' boxes meet, so a sweep over the items sorted by their low x, each
-// tested against those that start within its x extent, finds it.
+// tested against those that start within its x extent, finds it. On
+// Unchanged, scratch.items holds the items (then their sorted copy) and the
+// count of items is returned in itemCount.
 Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
-                         RepairScratch& scratch)
+                         RepairScratch& scratch, std::size_t& itemCount)
 {
     const int count = input.PointCount();
     const std::size_t segmentCount = input.segments.size() / 2;
@@ -518,50 +541,64 @@ Check CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget&
     }
     const std::int64_t scale = std::int64_t{1} << shift;
     scratch.points.resize(static_cast<std::size_t>(count));
+    GridPoint* points = scratch.points.data();
     for (int i = 0; i < count; ++i) {
-        scratch.points[i] = {static_cast<std::int64_t>(input.coordinates[2 * i]) * scale,
-                             static_cast<std::int64_t>(input.coordinates[2 * i + 1]) * scale};
+        points[i] = {static_cast<std::int64_t>(input.coordinates[2 * i]) * scale,
+                     static_cast<std::int64_t>(input.coordinates[2 * i + 1]) * scale};
     }
-    scratch.onSegment.assign(static_cast<std::size_t>(count), 0);
-    scratch.items.clear();
-    scratch.items.reserve(segmentCount + 4);
+    // byLowX first marks the points on a segment; it gets its sort keys once
+    // the items are known.
+    std::vector<std::uint64_t>& onSegment = scratch.byLowX;
+    onSegment.assign(static_cast<std::size_t>(count), 0);
+    std::vector<RepairScratch::Extent>& items = scratch.items;
+    items.clear();
+    // Room for the sorted copy as well; points on no segment are rare.
+    items.reserve(2 * (segmentCount + 4));
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const int a = input.segments[2 * s];
         const int b = input.segments[2 * s + 1];
         if (a < 0 || b < 0 || a >= count || b >= count || a == b) {
             return Check::Repair;
         }
-        scratch.onSegment[a] = scratch.onSegment[b] = 1;
-        const auto& pa = scratch.points[a];
-        const auto& pb = scratch.points[b];
+        onSegment[a] = onSegment[b] = 1;
+        const GridPoint& pa = points[a];
+        const GridPoint& pb = points[b];
         if (pa.x == pb.x && pa.y == pb.y) {
             // Two points at one position: the repair merges them.
             return Check::Repair;
         }
-        scratch.items.push_back({std::min(pa.x, pb.x), std::max(pa.x, pb.x), std::min(pa.y, pb.y),
-                                 std::max(pa.y, pb.y), pa, pb, a, b});
+        items.push_back({static_cast<std::int32_t>(std::min(pa.x, pb.x)), static_cast<std::int32_t>(std::max(pa.x, pb.x)),
+                         static_cast<std::int32_t>(std::min(pa.y, pb.y)), static_cast<std::int32_t>(std::max(pa.y, pb.y)),
+                         a, b});
     }
     for (int i = 0; i < count; ++i) {
-        if (!scratch.onSegment[i]) {
-            const auto& p = scratch.points[i];
-            scratch.items.push_back({p.x, p.x, p.y, p.y, p, p, i, i});
+        if (onSegment[i] == 0) {
+            const auto x = static_cast<std::int32_t>(points[i].x);
+            const auto y = static_cast<std::int32_t>(points[i].y);
+            items.push_back({x, x, y, y, i, i});
         }
     }
-    const std::size_t items = scratch.items.size();
-    scratch.byLowX.resize(items);
-    for (std::size_t i = 0; i < items; ++i) {
-        scratch.byLowX[i] = static_cast<std::uint64_t>(scratch.items[i].lowX + kGridLimit) << 32 | i;
+    const std::size_t n = items.size();
+    itemCount = n;
+    scratch.byLowX.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        scratch.byLowX[i] = static_cast<std::uint64_t>(items[i].lowX + kGridLimit) << 32 | i;
     }
     std::sort(scratch.byLowX.begin(), scratch.byLowX.end());
-    for (std::size_t i = 0; i < items; ++i) {
-        const RepairScratch::Extent& s = scratch.items[scratch.byLowX[i] & 0xffffffffu];
+    items.resize(2 * n);
+    const RepairScratch::Extent* sorted = items.data() + n;
+    for (std::size_t i = 0; i < n; ++i) {
+        items[n + i] = items[scratch.byLowX[i] & 0xffffffffu];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const RepairScratch::Extent& s = sorted[i];
         std::size_t j = i + 1;
-        for (; j < items; ++j) {
-            const RepairScratch::Extent& t = scratch.items[scratch.byLowX[j] & 0xffffffffu];
+        for (; j < n; ++j) {
+            const RepairScratch::Extent& t = sorted[j];
             if (t.lowX > s.highX) {
                 break;
             }
-            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(s, t)) {
+            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(s, t, points)) {
                 return Check::Repair;
             }
         }
@@ -613,13 +650,16 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     double largest = 0.0;
     bool whole = true;
     for (const double c : input.coordinates) {
-        if (!std::isfinite(c)) {
-            return false;
-        }
         const double magnitude = std::fabs(c);
+        // A magnitude below the limit is finite; only the others need the test.
+        if (magnitude < static_cast<double>(kGridLimit)) {
+            whole = whole && static_cast<double>(static_cast<std::int32_t>(c)) == c;
+        } else if (!std::isfinite(c)) {
+            return false;
+        } else {
+            whole = false;
+        }
         largest = std::max(largest, magnitude);
-        whole = whole && magnitude < static_cast<double>(kGridLimit) &&
-                static_cast<double>(static_cast<std::int32_t>(c)) == c;
     }
     if (largest == 0.0) {
         return false;
@@ -632,7 +672,8 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
 
     WorkBudget budget;
     if (whole) {
-        const Check check = CheckWithoutRepair(input, shift, budget, repaired.scratch);
+        std::size_t itemCount = 0;
+        const Check check = CheckWithoutRepair(input, shift, budget, repaired.scratch, itemCount);
         if (check == Check::GiveUp) {
             return false;
         }
@@ -647,8 +688,8 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             HolesOnGrid(input.holes, largest, toGrid, holes);
             const auto& items = repaired.scratch.items;
             KeepClearHoles(
-                holes, items.size(),
-                [&](std::size_t i) { return std::make_pair(items[i].from, items[i].to); },
+                holes, itemCount,
+                [&](std::size_t i) { return std::make_pair(positions[items[i].a], positions[items[i].b]); },
                 [&](const GridPoint& hole) {
                     out.holes.push_back(fromGrid(hole.x));
                     out.holes.push_back(fromGrid(hole.y));

@@ -50,15 +50,18 @@ struct RepairScratch {
         std::int64_t x;
         std::int64_t y;
     };
+    // An item of the sweep: a segment, or a point on no segment (a == b).
+    // Its box is on the grid, where every coordinate fits in 32 bits.
     struct Extent {
-        std::int64_t lowX, highX, lowY, highY;
-        GridPosition from, to; // the endpoints' positions
-        int a, b;              // the endpoints; a == b for a point on no segment
+        std::int32_t lowX, highX, lowY, highY;
+        int a, b; // the endpoints, indices into points
     };
     std::vector<GridPosition> points;
+    // The items, then the same items sorted by lowX (the sweep reads those
+    // in order, with no indirection).
     std::vector<Extent> items;
+    // Per point, whether a segment ends there; then the items' sort keys.
     std::vector<std::uint64_t> byLowX;
-    std::vector<unsigned char> onSegment;
     std::vector<GridPosition> holes;
 };
 

@@ -105,10 +105,10 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
             output.triangles.resize(indexCount);
             for (std::size_t i = 0; i < indexCount; ++i) {
                 const int index = triangles[i];
-                output.triangles[i] = index < repairedPoints
-                                          ? (graph.unchanged ? index
-                                                             : graph.originalIndexOf[static_cast<std::size_t>(index)])
-                                          : firstOwnAdded + (index - repairedPoints);
+                output.triangles[i] = static_cast<std::uint32_t>(
+                    index < repairedPoints
+                        ? (graph.unchanged ? index : graph.originalIndexOf[static_cast<std::size_t>(index)])
+                        : firstOwnAdded + (index - repairedPoints));
             }
         }
     }

@@ -31,7 +31,9 @@ struct TriangulationInput {
 struct TriangulationOutput {
     // Three point indices per triangle, counter-clockwise. Indices below the
     // input's point count name input points; the others name addedPoints.
-    std::vector<int> triangles;
+    // Unsigned, as the mesh's indices are, so that the caller can map them in
+    // place and keep the array.
+    std::vector<std::uint32_t> triangles;
     // Points inserted where segments cross, x, y each: those of the repair,
     // then any of the triangulator's own (index PointCount() + i is entry i).
     std::vector<double> addedPoints;
