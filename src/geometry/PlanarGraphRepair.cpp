@@ -427,6 +427,9 @@ private:
     std::vector<std::size_t> members_;
 };
 
+// Holes times items from which the hole tests go by bands.
+constexpr std::size_t kBandedHolesFrom = std::size_t{1} << 16;
+
 // Keeps the hole points (x, y each, on the grid) that HoleClearance finds
 // clear of items 0 ... count - 1, whose endpoints endpoints(i) gives (a == b
 // for a point on no segment). Many holes among many items are tested against
@@ -435,8 +438,7 @@ private:
 template <typename Endpoints, typename Keep>
 void KeepClearHoles(const std::vector<GridPoint>& holes, std::size_t count, Endpoints endpoints, Keep keep)
 {
-    constexpr std::size_t kBandedFrom = std::size_t{1} << 16;
-    if (holes.size() * count < kBandedFrom) {
+    if (holes.size() * count < kBandedHolesFrom) {
         for (const GridPoint& hole : holes) {
             HoleClearance clearance(hole);
             for (std::size_t i = 0; i < count; ++i) {
@@ -667,8 +669,15 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     // largest lies in [2^e, 2^(e + 1)); scaled by 2^(23 - e) it stays within
     // 2^24, and whole numbers below 2^24 are scaled by a power of two >= 1.
     const int shift = 23 - std::ilogb(largest);
-    auto toGrid = [shift](double v) { return std::llround(std::ldexp(v, shift)); };
-    auto fromGrid = [shift](std::int64_t v) { return std::ldexp(static_cast<double>(v), -shift); };
+    // Multiplying by a power of two that is a normal double rounds exactly
+    // as ldexp does, without the call.
+    const bool scalesByProduct = shift >= -1022 && shift <= 1022;
+    const double up = scalesByProduct ? std::ldexp(1.0, shift) : 0.0;
+    const double down = scalesByProduct ? std::ldexp(1.0, -shift) : 0.0;
+    auto toGrid = [=](double v) { return std::llround(scalesByProduct ? v * up : std::ldexp(v, shift)); };
+    auto fromGrid = [=](std::int64_t v) {
+        return scalesByProduct ? static_cast<double>(v) * down : std::ldexp(static_cast<double>(v), -shift);
+    };
 
     WorkBudget budget;
     if (whole) {
@@ -687,13 +696,32 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             std::vector<GridPoint>& holes = repaired.scratch.holes;
             HolesOnGrid(input.holes, largest, toGrid, holes);
             const auto& items = repaired.scratch.items;
-            KeepClearHoles(
-                holes, itemCount,
-                [&](std::size_t i) { return std::make_pair(positions[items[i].a], positions[items[i].b]); },
-                [&](const GridPoint& hole) {
-                    out.holes.push_back(fromGrid(hole.x));
-                    out.holes.push_back(fromGrid(hole.y));
-                });
+            auto keep = [&](const GridPoint& hole) {
+                out.holes.push_back(fromGrid(hole.x));
+                out.holes.push_back(fromGrid(hole.y));
+            };
+            if (holes.size() * itemCount < kBandedHolesFrom) {
+                // The items' boxes tell, without their endpoints, which items
+                // the lines through a hole along the axes can meet.
+                for (const GridPoint& hole : holes) {
+                    HoleClearance clearance(hole);
+                    for (std::size_t i = 0; i < itemCount; ++i) {
+                        const RepairScratch::Extent& item = items[i];
+                        if ((hole.y < item.lowY || hole.y > item.highY) && (hole.x < item.lowX || hole.x > item.highX)) {
+                            continue;
+                        }
+                        clearance.Segment(positions[item.a], positions[item.b]);
+                    }
+                    if (clearance.Clear()) {
+                        keep(hole);
+                    }
+                }
+            } else {
+                KeepClearHoles(
+                    holes, itemCount,
+                    [&](std::size_t i) { return std::make_pair(positions[items[i].a], positions[items[i].b]); },
+                    keep);
+            }
             repaired.unchanged = true;
             return true;
         }
