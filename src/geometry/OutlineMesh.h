@@ -31,8 +31,7 @@ struct CleanedOutline {
     // three distinct points, or a coordinate that is not finite.
     bool triangulable = false;
     // CleanOutline's working indices (its position table, then the input
-    // point of each edge), kept so that a CleanedOutline used for many
-    // outlines allocates only while they grow.
+    // point of each edge), in one block so that a call allocates them once.
     std::vector<int> workingIndices;
 };
 

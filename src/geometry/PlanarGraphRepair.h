@@ -39,9 +39,8 @@
 
 namespace Velquin {
 
-// Working arrays of the check for a graph that needs no repair, kept with the
-// result so that a RepairedGraph used for many graphs allocates only while
-// they grow.
+// Working arrays of the check for a graph that needs no repair. They live in
+// the RepairedGraph of one call, which the repair fills when it is needed.
 struct RepairScratch {
     // A position on the grid. |x|, |y| <= 2^24, so differences fit in 26
     // bits, their products in 52 and a cross product in 53: every test is
