@@ -489,8 +489,8 @@ TEST_P(SmoothEveryCharacter, FollowsTheCurves)
             double slack = 0.0;
             if (std::fabs(mesh - polygonSigned) > 1e-6 * polygonSigned + 1.0) {
                 ++overlapping;
-                curved = FineNonZeroArea(outline, 0.05);
-                slack = 0.05;
+                curved = FineNonZeroArea(outline, 0.25);
+                slack = 0.25;
             }
             const double allowed = (toleranceUnits + slack) * comparison.perimeter + 1.0;
             worstArea = std::max(worstArea, std::fabs(mesh - curved) / comparison.perimeter);

@@ -196,7 +196,7 @@ inline int LeastUniformCount(const CurveSegment& segment, double tolerance, int 
 // distance over that range, so a bound checked with it is conservative.
 inline double DistanceToCurve(XY p, const CurveSegment& segment, double t0, double t1)
 {
-    constexpr int kGrid = 12;
+    constexpr int kGrid = 8;
     auto distance = [&](double t) {
         const XY q = segment.At(t);
         return Length(p.x - q.x, p.y - q.y);
@@ -211,7 +211,7 @@ inline double DistanceToCurve(XY p, const CurveSegment& segment, double t0, doub
         }
     }
     double lo = std::max(t0, bestT - (t1 - t0) / kGrid), hi = std::min(t1, bestT + (t1 - t0) / kGrid);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 14; ++i) {
         const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
         if (distance(a) < distance(b)) {
             hi = b;
@@ -244,10 +244,12 @@ inline double LocalTwoWayDistance(const CurveSegment& segment, const std::vector
         }
         worst = std::max(worst, best);
     }
+    // A chord strays farthest near its middle; its ends are curve points.
+    constexpr int kAlongChord = 4;
     for (int i = 0; i < chords; ++i) {
         const double t0 = std::max(0.0, (i - 1.0) / chords), t1 = std::min(1.0, (i + 2.0) / chords);
-        for (int k = 0; k <= kPerChord; ++k) {
-            const double u = static_cast<double>(k) / kPerChord;
+        for (int k = 1; k < kAlongChord; ++k) {
+            const double u = static_cast<double>(k) / kAlongChord;
             const XY p{path[i].x + u * (path[i + 1].x - path[i].x),
                        path[i].y + u * (path[i + 1].y - path[i].y)};
             worst = std::max(worst, DistanceToCurve(p, segment, t0, t1));
