@@ -4,6 +4,7 @@
 #include "BareTriangle.h"
 #include "BenchRegistry.h"
 #include "GluTessellator.h"
+#include "SmoothFonts.h"
 
 #include "geometry/OutlineMesh.h"
 #include "geometry/PlanarGraphRepair.h"
@@ -36,10 +37,12 @@ struct MeshCorpus {
     double edges = 0; // summed over glyphs
 };
 
-const MeshCorpus& Corpus(const BenchFont& font)
+// smooth: DecomposeSmooth's records at kSmoothTolerance instead of Decompose's.
+const MeshCorpus& Corpus(const BenchFont& font, bool smooth = false)
 {
     static std::map<std::string, MeshCorpus> corpora;
-    auto found = corpora.find(font.path);
+    const std::string key = std::string(font.path) + (smooth ? " smooth" : "");
+    auto found = corpora.find(key);
     if (found != corpora.end()) {
         return found->second;
     }
@@ -48,7 +51,9 @@ const MeshCorpus& Corpus(const BenchFont& font)
     MeshCorpus corpus;
     for (wchar_t character : BenchCharacters(font)) {
         MeshGlyph glyph;
-        glyph.record = opened->Decompose(character);
+        glyph.record = smooth ? opened->DecomposeSmooth(static_cast<char32_t>(character),
+                                                         kSmoothTolerance)
+                              : opened->Decompose(character);
         const Velquin::GlyphOutline& outline = *glyph.record->outline;
         if (outline.points.empty()) {
             continue;
@@ -64,15 +69,16 @@ const MeshCorpus& Corpus(const BenchFont& font)
         corpus.edges += static_cast<double>(outline.edges.size());
         corpus.glyphs.push_back(std::move(glyph));
     }
-    return corpora.emplace(font.path, std::move(corpus)).first->second;
+    return corpora.emplace(key, std::move(corpus)).first->second;
 }
 
 // The whole operation: hole points, cleaning and repair of the graph, the
 // triangulator, the filled-area check and the copies into the caller's
 // vectors.
+template <bool Smooth = false>
 void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 {
-    const MeshCorpus& corpus = Corpus(font);
+    const MeshCorpus& corpus = Corpus(font, Smooth);
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     for (auto _ : state) {
@@ -86,9 +92,10 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
 }
 
+template <bool Smooth = false>
 void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
 {
-    const MeshCorpus& corpus = Corpus(font);
+    const MeshCorpus& corpus = Corpus(font, Smooth);
     double triangles = 0;
     for (const MeshGlyph& glyph : corpus.glyphs) {
         triangles += BareTriangulate(glyph.triangulatorGraph);
@@ -164,11 +171,15 @@ void BareSegmentLoop(benchmark::State& state, const BenchFont& font)
 
 const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
-        RegisterPair("mesh", font, "library", CharTo3DMesh);
-        RegisterPair("mesh", font, "bare", BareTriangulateCleaned);
+        RegisterPair("mesh", font, "library", CharTo3DMesh<>);
+        RegisterPair("mesh", font, "bare", BareTriangulateCleaned<>);
         RegisterPair("mesh_glu", font, "peer", GluTessellate);
         RegisterPair("segments", font, "library", CharTo3DSegements);
         RegisterPair("segments", font, "bare", BareSegmentLoop);
+    }
+    for (const BenchFont& font : SmoothFonts()) {
+        RegisterPair("mesh_smooth", font, "library", CharTo3DMesh<true>);
+        RegisterPair("mesh_smooth", font, "bare", BareTriangulateCleaned<true>);
     }
     return true;
 }();

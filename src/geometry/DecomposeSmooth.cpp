@@ -1,6 +1,7 @@
 #include <velquin/VFontFT.h>
 
-#include "geometry/OutlineFlattening.h"
+#include "geometry/EdgesToNextPoint.h"
+#include "geometry/FlatteningWalk.h"
 #include "library/VFontFTImpl.h"
 
 #include FT_OUTLINE_H
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,87 +56,153 @@ void SetMetrics(const FT_Glyph_Metrics& slot, VFontMetrics& metrics)
     metrics.SetVerticalAdvance(value(slot.vertAdvance));
 }
 
-// Points rounded to whole 26.6 numbers (nearest: truncation could move a
-// point a whole unit off its curve). A chord point that rounding puts onto
-// its neighbour is dropped; on-curve points all stay, repeats included, as
-// in Decompose.
-void FillOutline(const FlatOutline& flat, FT_Orientation orientation, GlyphOutline& outline)
+// To the nearest whole number (ties to even), without a library call: adding
+// and taking away 1.5 * 2^52 leaves no fraction bits for |v| < 2^51, in
+// double precision (SSE2 arithmetic; the 32-bit build asks for it). Beyond,
+// a double is a whole number already.
+double RoundToWhole(double v)
 {
-    std::vector<vqk::Vector2>& points = outline.points;
-    std::vector<bool> kept; // per kept point: on-curve
-    points.reserve(flat.points.size());
-    kept.reserve(flat.points.size());
-    outline.contourRanges.reserve(2 * flat.contourEnds.size());
-    outline.contourKinds.reserve(flat.contourEnds.size());
+    constexpr double kShift = 6755399441055744.0;    // 1.5 * 2^52
+    constexpr double kLimit = 2251799813685248.0;    // 2^51
+    if (!(v < kLimit && v > -kLimit)) {
+        return v;
+    }
+    // IEEE arithmetic, which the compiler keeps: no fast-math flags are used.
+    return (v + kShift) - kShift;
+}
 
-    std::size_t first = 0;
-    for (const std::size_t end : flat.contourEnds) {
-        const std::size_t contourFirst = points.size();
-        for (std::size_t k = first; k < end; ++k) {
-            const vqk::Vector2 p(static_cast<float>(std::round(flat.points[k].x)),
-                                 static_cast<float>(std::round(flat.points[k].y)));
-            const bool onCurve = flat.onCurve[k];
-            if (points.size() > contourFirst && points.back().x == p.x && points.back().y == p.y) {
-                if (!onCurve) {
-                    continue;
-                }
-                if (!kept.back()) {
-                    points.pop_back();
-                    kept.pop_back();
-                }
+// Files the flattening's points straight into a record: chord points rounded
+// to whole 26.6 numbers (nearest: truncation could move a point a whole unit
+// off its curve; segment ends are FreeType's whole numbers already). A chord
+// point that rounding puts onto its neighbour is dropped; on-curve points all
+// stay, repeats included, as in Decompose. Each contour's closing return to
+// its start is dropped, as in FlattenOutline.
+class RecordSink {
+public:
+    RecordSink(std::vector<vqk::Vector2>& buffer_, GlyphOutline& outline_, FT_Orientation orientation_)
+        : buffer(buffer_), outline(outline_), orientation(orientation_)
+    {
+    }
+
+    std::size_t Count() const { return count; }
+
+    void Start(const FT_Vector& p)
+    {
+        contourStart = count;
+        lastIsChord = false;
+        Push(Whole(p), false);
+    }
+    void OnCurve(const FT_Vector& p)
+    {
+        const vqk::Vector2 q = Whole(p);
+        if (lastIsChord && SameAsLast(q)) {
+            lastIsChord = false; // the chord point becomes the on-curve point
+            return;
+        }
+        Push(q, false);
+    }
+    void Chord(FlatPoint p)
+    {
+        const vqk::Vector2 q(static_cast<float>(RoundToWhole(p.x)),
+                             static_cast<float>(RoundToWhole(p.y)));
+        if (!SameAsLast(q)) {
+            Push(q, true);
+        }
+    }
+    void End()
+    {
+        const vqk::Vector2 first = buffer[contourStart];
+        if (count > contourStart + 1 && SameAsLast(first)) {
+            --count;
+            lastIsChord = previousIsChord;
+            if (lastIsChord && count > contourStart + 1 && SameAsLast(first)) {
+                --count;
             }
-            points.push_back(p);
-            kept.push_back(onCurve);
         }
-        // The contour closes on its first point, which a chord point may
-        // have been rounded onto.
-        if (points.size() > contourFirst + 1 && !kept.back() &&
-            points.back().x == points[contourFirst].x && points.back().y == points[contourFirst].y) {
-            points.pop_back();
-            kept.pop_back();
-        }
-        const std::size_t contourLast = points.size() - 1;
+        const std::size_t last = count - 1;
+        outline.contourRanges.push_back(static_cast<std::int32_t>(contourStart));
+        outline.contourRanges.push_back(static_cast<std::int32_t>(last));
+        outline.contourKinds.push_back(Kind(contourStart, last));
+    }
 
-        // Twice the signed area, exact in 64 bits for coordinates within
-        // 2^22 units; beyond, the sign from doubles.
-        std::int64_t doubledArea = 0;
-        double largeArea = 0.0;
-        bool exact = true;
-        for (std::size_t k = contourFirst; k <= contourLast; ++k) {
-            const vqk::Vector2& a = points[k];
-            const vqk::Vector2& b = points[k == contourLast ? contourFirst : k + 1];
-            exact = exact && std::fabs(a.x) <= 4194304.0f && std::fabs(a.y) <= 4194304.0f;
-            largeArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-            doubledArea += static_cast<std::int64_t>(a.x) * static_cast<std::int64_t>(b.y) -
-                           static_cast<std::int64_t>(b.x) * static_cast<std::int64_t>(a.y);
+private:
+    std::vector<vqk::Vector2>& buffer; // points 0..count-1 hold the glyph's points so far
+    std::size_t count = 0;
+    GlyphOutline& outline;
+    FT_Orientation orientation;
+    std::size_t contourStart = 0;
+    bool lastIsChord = false;
+    bool previousIsChord = false;
+
+    static vqk::Vector2 Whole(const FT_Vector& p)
+    {
+        return vqk::Vector2(static_cast<float>(p.x), static_cast<float>(p.y));
+    }
+    bool SameAsLast(const vqk::Vector2& q) const
+    {
+        const vqk::Vector2& last = buffer[count - 1];
+        return last.x == q.x && last.y == q.y;
+    }
+    void Push(const vqk::Vector2& q, bool chord)
+    {
+        if (count == buffer.size()) {
+            buffer.resize(2 * count + 64);
         }
-        const bool counterClockwise = exact ? doubledArea >= 2 : largeArea >= 2.0;
+        buffer[count++] = q;
+        previousIsChord = lastIsChord;
+        lastIsChord = chord;
+    }
+
+    // Decompose's rule on the smooth contour: counter-clockwise when twice its
+    // signed area is at least 2. Summed about the contour's first point in 64
+    // bits, exact while the contour spans less than 2^31 units (2^25 pixels)
+    // each way; unsigned, so that a larger one cannot overflow, only come out
+    // with either kind.
+    std::int32_t Kind(std::size_t first, std::size_t last) const
+    {
+        const vqk::Vector2 origin = buffer[first];
+        auto x = [&](std::size_t k) {
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(buffer[k].x - origin.x));
+        };
+        auto y = [&](std::size_t k) {
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(buffer[k].y - origin.y));
+        };
+        std::uint64_t doubledArea = 0;
+        for (std::size_t k = first + 1; k < last; ++k) {
+            doubledArea += x(k) * y(k + 1) - x(k + 1) * y(k);
+        }
+        const bool counterClockwise = static_cast<std::int64_t>(doubledArea) >= 2;
         switch (orientation) {
         case FT_ORIENTATION_TRUETYPE: // filled contours run clockwise
-            outline.contourKinds.push_back(counterClockwise ? 0 : 1);
-            break;
+            return counterClockwise ? 0 : 1;
         case FT_ORIENTATION_POSTSCRIPT: // filled contours run counter-clockwise
-            outline.contourKinds.push_back(counterClockwise ? 1 : 0);
-            break;
+            return counterClockwise ? 1 : 0;
         default:
             // No fill orientation (contours whose areas cancel): no contour is
             // a hole of its own, and the mesh keeps what the contours' summed
             // winding covers, which is FreeType's non-zero fill.
-            outline.contourKinds.push_back(1);
-            break;
+            return 1;
         }
-        outline.contourRanges.push_back(static_cast<std::int32_t>(contourFirst));
-        outline.contourRanges.push_back(static_cast<std::int32_t>(contourLast));
-        first = end;
     }
+};
 
+// One edge per point, from it to the next point of its contour: each edge
+// to the next point in the array, then each contour's last one turned back
+// to its first point.
+void FillEdges(GlyphOutline& outline)
+{
+    const std::vector<vqk::Vector2>& points = outline.points;
+    if (points.empty()) {
+        return;
+    }
     outline.edges.reserve(points.size());
+    outline.edges.assign(EdgesToNextPoint(points.data()),
+                         EdgesToNextPoint(points.data() + (points.size() - 1)));
+    outline.edges.push_back(GlyphEdge{points.back(), points.back()});
     for (std::size_t c = 0; c < outline.contourKinds.size(); ++c) {
         const auto from = static_cast<std::size_t>(outline.contourRanges[2 * c]);
         const auto to = static_cast<std::size_t>(outline.contourRanges[2 * c + 1]);
-        for (std::size_t k = from; k <= to; ++k) {
-            outline.edges.push_back(GlyphEdge{points[k], points[k == to ? from : k + 1]});
-        }
+        outline.edges[to].end = points[from];
     }
 }
 
@@ -154,20 +222,37 @@ SmoothUncached(VFontFTImpl& font, const SmoothOutlineKey& key)
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
         throw std::wstring(kInvalidOutline);
     }
-    FlatOutline flat;
+    const FT_Outline& source = slot->outline;
+    if (!Flattening::HasConsistentContours(source)) {
+        throw std::wstring(kInvalidOutline);
+    }
+    const auto outline = std::make_shared<SmoothOutline>();
+    // Every source point gives at least one point, and curves add more.
+    std::vector<vqk::Vector2>& buffer = font.smoothCache.points;
+    if (buffer.size() < 2 * static_cast<std::size_t>(source.n_points)) {
+        buffer.resize(2 * static_cast<std::size_t>(source.n_points));
+    }
+    outline->contourRanges.reserve(2 * static_cast<std::size_t>(source.n_contours));
+    outline->contourKinds.reserve(static_cast<std::size_t>(source.n_contours));
+    RecordSink sink(buffer, *outline, FT_Outline_Get_Orientation(const_cast<FT_Outline*>(&source)));
     try {
-        FlattenOutline(slot->outline, 64.0 * static_cast<double>(key.tolerance), flat);
+        Flattening::Walk<RecordSink>::Run(source, 64.0 * static_cast<double>(key.tolerance), sink);
     } catch (const std::runtime_error&) {
         throw std::wstring(kInvalidOutline);
     }
-
-    const auto outline = std::make_shared<SmoothOutline>();
-    FillOutline(flat, FT_Outline_Get_Orientation(&slot->outline), *outline);
+    outline->points.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(sink.Count()));
+    FillEdges(*outline);
     outline->glyphWidth = static_cast<std::int32_t>(slot->metrics.width);
     outline->horizontalAdvance = static_cast<std::int32_t>(slot->metrics.horiAdvance);
     auto record = std::make_shared<VFontChar>(outline);
     SetMetrics(slot->metrics, *record->metrics);
-    font.smoothCache.emplace(key, record);
+    // Four-fold growth, as for Decompose's cache: each growth walks every node.
+    auto& cache = font.smoothCache.records;
+    if (static_cast<float>(cache.size() + 1) >
+        static_cast<float>(cache.bucket_count()) * cache.max_load_factor()) {
+        cache.reserve(4 * (cache.size() + 1));
+    }
+    cache.emplace(key, record);
     return record;
 }
 
@@ -180,8 +265,8 @@ std::shared_ptr<VFontChar> VFontFTImpl::DecomposeSmoothGlyph(unsigned int glyphI
                                EffectiveTolerance(tolerance),
                                static_cast<std::int64_t>(face->size->metrics.x_scale),
                                static_cast<std::int64_t>(face->size->metrics.y_scale)};
-    const auto cached = smoothCache.find(key);
-    if (cached != smoothCache.end()) {
+    const auto cached = smoothCache.records.find(key);
+    if (cached != smoothCache.records.end()) {
         return cached->second;
     }
     return SmoothUncached(*this, key);

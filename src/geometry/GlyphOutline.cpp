@@ -1,5 +1,7 @@
 #include <velquin/GlyphOutline.h>
 
+#include "geometry/EdgesToNextPoint.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -145,42 +147,6 @@ public:
 
 private:
     const FT_Vector* at;
-};
-
-// Forward iterator over points that yields, for point k, the edge from point
-// k to point k + 1 (which must exist).
-class EdgesToNextPoint {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = GlyphEdge;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const GlyphEdge*;
-    using reference = GlyphEdge;
-
-    explicit EdgesToNextPoint(const vqk::Vector2* at) : at(at) {}
-    GlyphEdge operator*() const { return GlyphEdge{at[0], at[1]}; }
-    EdgesToNextPoint& operator++()
-    {
-        ++at;
-        return *this;
-    }
-    EdgesToNextPoint operator++(int)
-    {
-        EdgesToNextPoint before = *this;
-        ++at;
-        return before;
-    }
-    friend bool operator==(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
-    {
-        return a.at == b.at;
-    }
-    friend bool operator!=(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
-    {
-        return !(a == b);
-    }
-
-private:
-    const vqk::Vector2* at;
 };
 
 } // namespace

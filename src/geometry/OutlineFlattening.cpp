@@ -1,5 +1,7 @@
 #include "geometry/OutlineFlattening.h"
 
+#include "geometry/FlatteningWalk.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -12,11 +14,6 @@
 namespace Velquin {
 
 namespace {
-
-FlatPoint Point(const FT_Vector& v)
-{
-    return FlatPoint{static_cast<double>(v.x), static_cast<double>(v.y)};
-}
 
 double Length(double x, double y)
 {
@@ -34,15 +31,6 @@ int ChordCount(double value)
         return 1;
     }
     return static_cast<int>(std::min(n, kMostChords));
-}
-
-// Least uniform count for a quadratic: its piece over a parameter step 1/n
-// has second difference D / n^2 and lies within |D| / (4 n^2) of its chord.
-int QuadraticChords(FlatPoint p0, FlatPoint p1, FlatPoint p2, double tolerance)
-{
-    const double dx = p0.x - 2.0 * p1.x + p2.x;
-    const double dy = p0.y - 2.0 * p1.y + p2.y;
-    return ChordCount(std::sqrt(Length(dx, dy) / (4.0 * tolerance)));
 }
 
 struct Cubic {
@@ -173,7 +161,7 @@ bool PiecesWithin(const Cubic& cubic, int n, double tolerance)
 // Wang's bound, n = ceil(sqrt(3/4 * M / tolerance)) with M the larger second
 // difference, is safe but generous; a count below it is taken where every
 // piece passes PieceWithin's test.
-int CubicChords(const Cubic& cubic, double tolerance)
+int CubicChordCount(const Cubic& cubic, double tolerance)
 {
     const double m =
         std::max(Length(cubic.p0.x - 2.0 * cubic.p1.x + cubic.p2.x,
@@ -196,100 +184,56 @@ int CubicChords(const Cubic& cubic, double tolerance)
     return best;
 }
 
-struct Walk {
-    FlatOutline* out;
-    double tolerance;
-    FlatPoint current;
-    std::size_t contourStart;
-    std::exception_ptr failure;
+// Keeps the points as doubles, each contour's closing return to its start
+// dropped.
+struct FlatSink {
+    FlatOutline& out;
+    std::size_t contourStart = 0;
 
-    void Add(FlatPoint p, bool onCurve)
+    void Start(const FT_Vector& p)
     {
-        out->points.push_back(p);
-        out->onCurve.push_back(onCurve);
+        contourStart = out.points.size();
+        OnCurve(p);
     }
-
-    // FreeType closes each contour by returning to its first point; that
-    // repeat is dropped.
-    void EndContour()
+    void OnCurve(const FT_Vector& p)
     {
-        const std::size_t size = out->points.size();
+        Add(FlatPoint{static_cast<double>(p.x), static_cast<double>(p.y)}, true);
+    }
+    void Chord(FlatPoint p) { Add(p, false); }
+    void End()
+    {
+        const std::size_t size = out.points.size();
         if (size > contourStart + 1) {
-            const FlatPoint& first = out->points[contourStart];
-            const FlatPoint& last = out->points[size - 1];
+            const FlatPoint& first = out.points[contourStart];
+            const FlatPoint& last = out.points[size - 1];
             if (first.x == last.x && first.y == last.y) {
-                out->points.pop_back();
-                out->onCurve.pop_back();
+                out.points.pop_back();
+                out.onCurve.pop_back();
             }
         }
-        out->contourEnds.push_back(out->points.size());
+        out.contourEnds.push_back(out.points.size());
+    }
+    void Add(FlatPoint p, bool onCurve)
+    {
+        out.points.push_back(p);
+        out.onCurve.push_back(onCurve);
     }
 };
 
-// FreeType's C code calls these; nothing may be thrown through it.
-template <typename Body>
-int Guarded(void* user, Body body)
+} // namespace
+
+namespace Flattening {
+
+// Least uniform count for a quadratic: its piece over a parameter step 1/n
+// has second difference D / n^2 and lies within |D| / (4 n^2) of its chord.
+int QuadraticChordsAbove(double squaredSecondDifference, double tolerance)
 {
-    Walk& walk = *static_cast<Walk*>(user);
-    try {
-        body(walk);
-        return 0;
-    } catch (...) {
-        walk.failure = std::current_exception();
-        return 1;
-    }
+    return ChordCount(std::sqrt(std::sqrt(squaredSecondDifference) / (4.0 * tolerance)));
 }
 
-int MoveTo(const FT_Vector* to, void* user)
+int CubicChords(const FlatPoint (&p)[4], double tolerance)
 {
-    return Guarded(user, [to](Walk& walk) {
-        // FreeType starts every contour with a move, and every contour gives
-        // at least one point: points before this one belong to the last contour.
-        if (!walk.out->points.empty()) {
-            walk.EndContour();
-        }
-        walk.contourStart = walk.out->points.size();
-        walk.current = Point(*to);
-        walk.Add(walk.current, true);
-    });
-}
-
-int LineTo(const FT_Vector* to, void* user)
-{
-    return Guarded(user, [to](Walk& walk) {
-        walk.current = Point(*to);
-        walk.Add(walk.current, true);
-    });
-}
-
-int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
-{
-    return Guarded(user, [control, to](Walk& walk) {
-        const FlatPoint p0 = walk.current, p1 = Point(*control), p2 = Point(*to);
-        const int n = QuadraticChords(p0, p1, p2, walk.tolerance);
-        for (int i = 1; i < n; ++i) {
-            const double t = static_cast<double>(i) / n, s = 1.0 - t;
-            const double a = s * s, b = 2.0 * s * t, c = t * t;
-            walk.Add(FlatPoint{a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y},
-                     false);
-        }
-        walk.current = p2;
-        walk.Add(p2, true);
-    });
-}
-
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user)
-{
-    return Guarded(user, [control1, control2, to](Walk& walk) {
-        const Cubic cubic{walk.current, Point(*control1), Point(*control2), Point(*to)};
-        const int n = CubicChords(cubic, walk.tolerance);
-        for (int i = 1; i < n; ++i) {
-            walk.Add(cubic.At(static_cast<double>(i) / n), false);
-        }
-        walk.current = cubic.p3;
-        walk.Add(cubic.p3, true);
-    });
+    return CubicChordCount(Cubic{p[0], p[1], p[2], p[3]}, tolerance);
 }
 
 bool HasConsistentContours(const FT_Outline& outline)
@@ -314,7 +258,8 @@ bool HasConsistentContours(const FT_Outline& outline)
     return previousEnd == outline.n_points - 1;
 }
 
-} // namespace
+
+} // namespace Flattening
 
 void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out)
 {
@@ -324,36 +269,15 @@ void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& o
     out.points.clear();
     out.contourEnds.clear();
     out.onCurve.clear();
-    if (!HasConsistentContours(outline)) {
+    if (!Flattening::HasConsistentContours(outline)) {
         throw std::runtime_error("outline contours are inconsistent");
     }
     // Every source point gives at least one point; curves add more.
     out.points.reserve(static_cast<std::size_t>(outline.n_points) * 2);
     out.onCurve.reserve(static_cast<std::size_t>(outline.n_points) * 2);
     out.contourEnds.reserve(static_cast<std::size_t>(outline.n_contours));
-
-    Walk walk{&out, tolerance, FlatPoint{0.0, 0.0}, 0, nullptr};
-    FT_Outline_Funcs funcs{};
-    funcs.move_to = &MoveTo;
-    funcs.line_to = &LineTo;
-    funcs.conic_to = &ConicTo;
-    funcs.cubic_to = &CubicTo;
-    funcs.shift = 0;
-    funcs.delta = 0;
-    const FT_Error error =
-        FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &walk);
-    if (walk.failure) {
-        std::rethrow_exception(walk.failure);
-    }
-    if (error != 0) {
-        throw std::runtime_error("FreeType cannot walk the outline");
-    }
-    if (outline.n_contours > 0) {
-        walk.EndContour();
-    }
-    if (out.contourEnds.size() != static_cast<std::size_t>(outline.n_contours)) {
-        throw std::runtime_error("FreeType walked a different number of contours");
-    }
+    FlatSink sink{out};
+    Flattening::Walk<FlatSink>::Run(outline, tolerance, sink);
 }
 
 } // namespace Velquin

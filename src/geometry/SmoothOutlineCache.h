@@ -2,12 +2,14 @@
 #define VELQUIN_GEOMETRY_SMOOTHOUTLINECACHE_H
 
 #include <velquin/VFontChar.h>
+#include <vqk/Vector2.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace Velquin {
 
@@ -41,8 +43,13 @@ struct SmoothOutlineKeyHash {
     }
 };
 
-using SmoothOutlineCache =
-    std::unordered_map<SmoothOutlineKey, std::shared_ptr<VFontChar>, SmoothOutlineKeyHash>;
+struct SmoothOutlineCache {
+    std::unordered_map<SmoothOutlineKey, std::shared_ptr<VFontChar>, SmoothOutlineKeyHash> records;
+    // Working space of one call: the points of a glyph before they are copied
+    // into a record of their exact size. Kept between calls so that the
+    // first call for each glyph does not allocate it anew.
+    std::vector<vqk::Vector2> points;
+};
 
 } // namespace Velquin
 
