@@ -448,6 +448,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadColour", Args{"render", "--color", "#12345"}, 2, "--color #12345"},
         ErrorCase{"MeshUnknownFormat", Args{"mesh", "-o", "mesh.txt"}, 2,
                   "cannot tell the format of mesh.txt"},
+        ErrorCase{"ToleranceZero", Args{"mesh", "--tolerance", "0"}, 2,
+                  "--tolerance: needs a positive number of pixels, not 0"},
+        ErrorCase{"ToleranceNegative", Args{"mesh", "--tolerance", "-0.5"}, 2, "--tolerance"},
+        ErrorCase{"ToleranceNotANumber", Args{"mesh", "--tolerance", "fine"}, 2, "--tolerance"},
+        ErrorCase{"ToleranceNotFinite", Args{"mesh", "--tolerance", "nan"}, 2, "--tolerance"},
         ErrorCase{"OutputInMissingFolder", Args{"render", "--font", kBlocks, "-o", "no/such/a.png"}, 1,
                   "cannot write no/such/a.png: No such file or directory"},
         ErrorCase{"OutputIsTheWorkingFolder", Args{"render", "--font", kBlocks, "-o", "."}, 1,
@@ -470,9 +475,9 @@ TEST_F(ToolTest, AnOutputFolderIsNotReplaced)
 TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
 {
     // 'B' of the faults font lies on one line: its outline has no fill
-    // orientation; 'C' cannot be loaded at all.
-    const ToolResult result =
-        Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
+    // orientation, which Decompose refuses; 'C' cannot be loaded at all.
+    const ToolResult result = Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA",
+                                   "--control-points", "-o", "faults.obj"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): [ERROR] The orientation"));
     EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
@@ -487,6 +492,62 @@ TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
     // The characters left out take no room: the second A follows the first
     // by one advance (16 px), and it is 8 px wide.
     EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 16.0f + 8.0f);
+}
+
+// Smooth outlines take the outline without fill orientation: 'B' is there,
+// as segments with no area, and only 'C' is left out.
+TEST_F(ToolTest, MeshSmoothKeepsAnOutlineWithoutOrientation)
+{
+    const ToolResult result =
+        Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
+    EXPECT_THAT(result.err,
+                HasSubstr("vfont: 1 of 4 characters could not be meshed; faults.obj was written "
+                          "without them\n"));
+    EXPECT_EQ(LineCount(result.err), 2);
+    const ParsedObj obj = ParseObj(folder / "faults.obj");
+    ASSERT_TRUE(obj.ok) << obj.error;
+    EXPECT_EQ(obj.objects, 3);
+    EXPECT_EQ(obj.x.size(), 4u + 3u + 4u);
+}
+
+// The ring of the smooth fixture at 16 px (26.6 units are font units): two
+// circles of four quadratics each, of second differences 400 sqrt 2 and
+// 200 sqrt 2, so ceil(sqrt(|D| / (4 * 64 * tolerance))) chords per quadratic.
+TEST_F(ToolTest, MeshFlattensCurvesWithinTheTolerance)
+{
+    const std::string font = Fixture("smooth.ttf");
+    struct Case {
+        std::vector<std::string> options;
+        std::size_t vertices;
+    };
+    for (const Case& c : {Case{{}, 4 * 5 + 4 * 4},                        // 0.1 px: 5 and 4 chords
+                          Case{{"--tolerance", "0.25"}, 4 * 3 + 4 * 3},  // 3 and 3
+                          Case{{"--control-points"}, 8 + 8}}) {         // every point of the font
+        std::vector<std::string> arguments{"mesh", "--font", font, "--size", "16", "--text", "o",
+                                           "-o", "o.obj"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ToolResult result = Run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const ParsedObj obj = ParseObj(folder / "o.obj");
+        ASSERT_TRUE(obj.ok) << obj.error;
+        EXPECT_EQ(obj.x.size(), c.vertices) << (c.options.empty() ? "default" : c.options[0]);
+        EXPECT_EQ(AreaOf(obj).clockwise, 0);
+    }
+}
+
+// A character beyond the Basic Multilingual Plane is meshed on every
+// platform: DecomposeSmooth takes code points.
+TEST_F(ToolTest, MeshSmoothTakesCharactersBeyondTheBasicPlane)
+{
+    const ToolResult result = Run({"mesh", "--font", Fixture("smooth.ttf"), "--size", "16",
+                                   "--text", "\xF0\x9F\x94\xB5", "--tolerance", "0.25", "-o",
+                                   "circle.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ParsedObj obj = ParseObj(folder / "circle.obj");
+    ASSERT_TRUE(obj.ok) << obj.error;
+    EXPECT_EQ(obj.x.size(), 12u);
 }
 
 TEST_F(ToolTest, RenderReportsACharacterThatCannotBeRendered)

@@ -14,6 +14,11 @@ struct TextOptions {
     std::string output; // path of the file to write
 };
 
+struct MeshOptions : TextOptions {
+    float tolerance = 0.1f;     // pixels: curves flattened to within this (DecomposeSmooth)
+    bool controlPoints = false; // Decompose's outline instead: every point a corner
+};
+
 struct RenderOptions : TextOptions {
     std::string color;      // of the ink
     std::string background; // behind it
@@ -25,7 +30,7 @@ std::u32string DecodeText(const std::string& utf8);
 
 // Each returns the exit code, or throws ToolError.
 int RunRender(const RenderOptions& options);
-int RunMesh(const TextOptions& options);
+int RunMesh(const MeshOptions& options);
 int RunList(bool json);
 int RunInfo(const std::string& fontPath);
 

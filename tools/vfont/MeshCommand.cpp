@@ -1,5 +1,7 @@
 // vfont mesh: decomposes and meshes each character of a line of text with the
-// library's geometry operations and writes the result as OBJ or SVG.
+// library's geometry operations and writes the result as OBJ or SVG. Curves
+// are flattened within --tolerance (DecomposeSmooth) unless --control-points
+// asks for the font's own points (Decompose).
 
 #include "Commands.h"
 
@@ -66,7 +68,7 @@ std::string Narrow(const std::wstring& message)
 
 } // namespace
 
-int RunMesh(const TextOptions& options)
+int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
     const std::u32string text = DecodeText(options.text);
@@ -81,21 +83,32 @@ int RunMesh(const TextOptions& options)
     std::vector<PlacedMesh> meshes;
     float pen = 0.0f; // outline units
     for (char32_t character : text) {
-        if (static_cast<unsigned long long>(character) > static_cast<unsigned long long>(WCHAR_MAX)) {
-            failures.Report(character, "outside the range of wchar_t on this platform");
-            continue;
-        }
-        const auto code = static_cast<wchar_t>(character);
-        if (code == L' ') { // Decompose gives no record for the space
-            pen += spaceAdvance;
-            continue;
-        }
         std::shared_ptr<Velquin::VFontChar> glyph;
-        try {
-            glyph = font->Decompose(code);
-        } catch (const std::wstring& message) {
-            failures.Report(character, Narrow(message));
-            continue;
+        if (options.controlPoints) {
+            if (static_cast<unsigned long long>(character) >
+                static_cast<unsigned long long>(WCHAR_MAX)) {
+                failures.Report(character, "outside the range of wchar_t on this platform");
+                continue;
+            }
+            const auto code = static_cast<wchar_t>(character);
+            if (code == L' ') { // Decompose gives no record for the space
+                pen += spaceAdvance;
+                continue;
+            }
+            try {
+                glyph = font->Decompose(code);
+            } catch (const std::wstring& message) {
+                failures.Report(character, Narrow(message));
+                continue;
+            }
+        } else {
+            // The space too is a record: blank, with its advance.
+            try {
+                glyph = font->DecomposeSmooth(character, options.tolerance);
+            } catch (const std::wstring& message) {
+                failures.Report(character, Narrow(message));
+                continue;
+            }
         }
         if (glyph == nullptr || glyph->outline == nullptr || glyph->metrics == nullptr) {
             failures.Report(character, "the font gave no outline");

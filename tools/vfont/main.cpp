@@ -12,8 +12,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -154,13 +157,29 @@ int Run(int argc, char** argv)
         ->type_name("COLOR")
         ->capture_default_str();
 
-    vfont::TextOptions mesh;
+    vfont::MeshOptions mesh;
     mesh.sizePx = vfont::kDefaultSize;
     mesh.text = vfont::kDefaultText;
     mesh.output = "vfont-mesh.svg";
     CLI::App* meshCommand = app.add_subcommand(
         "mesh", "triangulate each character; write OBJ (pixels, y up) or SVG, by -o's extension");
     AddTextOptions(*meshCommand, mesh);
+    meshCommand
+        ->add_option("--tolerance", mesh.tolerance,
+                     "flatten curves to within this distance of the glyph (below 1/64 counts as 1/64)")
+        ->type_name("PX")
+        ->check([](const std::string& value) {
+            char* end = nullptr;
+            const double tolerance = std::strtod(value.c_str(), &end);
+            return end != value.c_str() && *end == '\0' && std::isfinite(tolerance) &&
+                           tolerance > 0.0 && tolerance <= std::numeric_limits<float>::max()
+                       ? std::string()
+                       : "needs a positive number of pixels, not " + value;
+        })
+        ->capture_default_str();
+    meshCommand->add_flag("--control-points", mesh.controlPoints,
+                          "take the font's outline as it is, control points as corners "
+                          "(the library's Decompose), instead of smooth curves");
 
     bool json = false;
     CLI::App* listCommand =
