@@ -440,6 +440,9 @@ void PrintTo(const RealFontCase& c, std::ostream* os)
 
 class SmoothEveryCharacter : public ::testing::TestWithParam<RealFontCase> {};
 
+// Type 1, from Debian's fonts-urw-base35.
+constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+
 // Within tolerance + 1/64 px of the curves both ways; points in total within
 // 1.10 times the least per-segment uniform count; the mesh's area within
 // (tolerance + 1/64 px) times the perimeter of the curves' non-zero area.
@@ -517,7 +520,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RealFontCase{"DejaVuSans48", VelquinTest::kDejaVuSans, 48, 0.25f},
                       RealFontCase{"DejaVuSans200", VelquinTest::kDejaVuSans, 200, 0.25f},
                       RealFontCase{"TexGyreHerosCff48", VelquinTest::kTexGyreHeros, 48, 0.25f},
-                      RealFontCase{"TexGyreHerosCff200", VelquinTest::kTexGyreHeros, 200, 0.25f}),
+                      RealFontCase{"TexGyreHerosCff200", VelquinTest::kTexGyreHeros, 200, 0.25f},
+                      RealFontCase{"NimbusSansType1", kNimbusSans, 48, 0.25f},
+                      RealFontCase{"TexGyreHerosCffFine", VelquinTest::kTexGyreHeros, 48, 1.0f / 64}),
     [](const ::testing::TestParamInfo<RealFontCase>& info) { return std::string(info.param.name); });
 
 } // namespace
