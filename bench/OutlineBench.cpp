@@ -1,6 +1,7 @@
 // Decompose against the FreeType load that it performs, on the first call
 // for each character (a fresh font) and on a warm cache.
 #include "BenchRegistry.h"
+#include "FirstCalls.h"
 
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
@@ -16,24 +17,13 @@
 namespace VelquinBench {
 namespace {
 
-// Each pass opens a new font (outside the timing), so every Decompose is the
-// first call for its character: load, copy, classify, cache insert.
+// Every Decompose is the first call for its character: load, copy,
+// classify, cache insert.
 void DecomposeFirstCall(benchmark::State& state, const BenchFont& font)
 {
-    const std::vector<wchar_t>& characters = BenchCharacters(font);
-    Velquin::VFontLibraryFT library;
-    std::shared_ptr<Velquin::VFontFT> opened;
-    for (auto _ : state) {
-        state.PauseTiming();
-        opened.reset(); // the previous pass's cache is freed untimed
-        opened = OpenLibraryFont(library, font);
-        state.ResumeTiming();
-        const CountedPass counted;
-        for (wchar_t character : characters) {
-            benchmark::DoNotOptimize(opened->Decompose(character));
-        }
-    }
-    SetItemsPerPass(state, static_cast<double>(characters.size()));
+    FirstCalls(state, font, [](Velquin::VFontFT& opened, wchar_t character) {
+        return opened.Decompose(character);
+    });
 }
 
 // The same FreeType work on a bare face, also opened anew for each pass.

@@ -1,6 +1,7 @@
 // DecomposeSmooth's first call against Decompose's first call on the same
 // characters: what flattening the curves adds to extracting the outline.
 #include "BenchRegistry.h"
+#include "FirstCalls.h"
 #include "SmoothFonts.h"
 
 #include <velquin/VFontFT.h>
@@ -10,27 +11,6 @@
 
 namespace VelquinBench {
 namespace {
-
-// Each pass opens a new font (outside the timing), so that every call is the
-// first for its character: load, flatten or copy, classify, cache insert.
-template <class Call>
-void FirstCalls(benchmark::State& state, const BenchFont& font, Call call)
-{
-    const std::vector<wchar_t>& characters = BenchCharacters(font);
-    Velquin::VFontLibraryFT library;
-    std::shared_ptr<Velquin::VFontFT> opened;
-    for (auto _ : state) {
-        state.PauseTiming();
-        opened.reset(); // the previous pass's cache is freed untimed
-        opened = OpenLibraryFont(library, font);
-        state.ResumeTiming();
-        const CountedPass counted;
-        for (wchar_t character : characters) {
-            benchmark::DoNotOptimize(call(*opened, character));
-        }
-    }
-    SetItemsPerPass(state, static_cast<double>(characters.size()));
-}
 
 void SmoothFirstCall(benchmark::State& state, const BenchFont& font)
 {

@@ -1,5 +1,6 @@
 #include <velquin/VFontFT.h>
 
+#include "geometry/OutlineChecks.h"
 #include "library/VFontFTImpl.h"
 
 #include <cstdint>
@@ -9,13 +10,6 @@
 namespace Velquin {
 
 namespace {
-
-// 26.6 values as floats, undivided. The bearings' subtractions are done in
-// 64 bits so that no FT_Pos width (32-bit long on Windows) can overflow.
-float Float266(std::int64_t value)
-{
-    return static_cast<float>(value);
-}
 
 // The first call for a character: extracts the outline and the metrics and
 // caches the record. Kept out of line so that a cache hit in Decompose saves
@@ -32,18 +26,7 @@ std::shared_ptr<VFontChar> DecomposeUncached(VFontFTImpl& font, wchar_t characte
     auto record = std::make_shared<VFontChar>(outline);
 
     // The slot still holds the glyph that the outline was loaded from.
-    const FT_Glyph_Metrics& slot = font.face->glyph->metrics;
-    VFontMetrics& metrics = *record->metrics;
-    metrics.SetWidth(Float266(slot.width));
-    metrics.SetHeight(Float266(slot.height));
-    metrics.SetHorizontalBearing(
-        vqk::Vector2(Float266(slot.horiBearingX),
-                     Float266(static_cast<std::int64_t>(slot.horiBearingY) - slot.height)));
-    metrics.SetHorizontalAdvance(Float266(slot.horiAdvance));
-    metrics.SetVerticalBearing(
-        vqk::Vector2(Float266(slot.vertBearingX),
-                     Float266(static_cast<std::int64_t>(slot.vertBearingY) - slot.height)));
-    metrics.SetVerticalAdvance(Float266(slot.vertAdvance));
+    SetSlotMetrics(font.face->glyph->metrics, *record->metrics);
 
     // The buckets grow four-fold rather than the standard library's two-fold:
     // each growth walks every cached node, which by then are spread over

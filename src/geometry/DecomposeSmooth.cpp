@@ -2,6 +2,7 @@
 
 #include "geometry/EdgesToNextPoint.h"
 #include "geometry/FlatteningWalk.h"
+#include "geometry/OutlineChecks.h"
 #include "library/VFontFTImpl.h"
 
 #include FT_OUTLINE_H
@@ -41,20 +42,6 @@ class SmoothOutline : public GlyphOutline {
 public:
     SmoothOutline() = default;
 };
-
-void SetMetrics(const FT_Glyph_Metrics& slot, VFontMetrics& metrics)
-{
-    // As Decompose: 26.6 values undivided, bearings' subtractions in 64 bits.
-    auto value = [](std::int64_t v) { return static_cast<float>(v); };
-    metrics.SetWidth(value(slot.width));
-    metrics.SetHeight(value(slot.height));
-    metrics.SetHorizontalBearing(vqk::Vector2(
-        value(slot.horiBearingX), value(static_cast<std::int64_t>(slot.horiBearingY) - slot.height)));
-    metrics.SetHorizontalAdvance(value(slot.horiAdvance));
-    metrics.SetVerticalBearing(vqk::Vector2(
-        value(slot.vertBearingX), value(static_cast<std::int64_t>(slot.vertBearingY) - slot.height)));
-    metrics.SetVerticalAdvance(value(slot.vertAdvance));
-}
 
 // To the nearest whole number (ties to even), without a library call: adding
 // and taking away 1.5 * 2^52 leaves no fraction bits for |v| < 2^51, in
@@ -223,7 +210,7 @@ SmoothUncached(VFontFTImpl& font, const SmoothOutlineKey& key)
         throw std::wstring(kInvalidOutline);
     }
     const FT_Outline& source = slot->outline;
-    if (!Flattening::HasConsistentContours(source)) {
+    if (!HasConsistentContours(source)) {
         throw std::wstring(kInvalidOutline);
     }
     const auto outline = std::make_shared<SmoothOutline>();
@@ -245,7 +232,7 @@ SmoothUncached(VFontFTImpl& font, const SmoothOutlineKey& key)
     outline->glyphWidth = static_cast<std::int32_t>(slot->metrics.width);
     outline->horizontalAdvance = static_cast<std::int32_t>(slot->metrics.horiAdvance);
     auto record = std::make_shared<VFontChar>(outline);
-    SetMetrics(slot->metrics, *record->metrics);
+    SetSlotMetrics(slot->metrics, *record->metrics);
     // Four-fold growth, as for Decompose's cache: each growth walks every node.
     auto& cache = font.smoothCache.records;
     if (static_cast<float>(cache.size() + 1) >

@@ -23,9 +23,6 @@ namespace Flattening {
 int QuadraticChordsAbove(double squaredSecondDifference, double tolerance);
 int CubicChords(const FlatPoint (&p)[4], double tolerance);
 
-// Contour ends strictly increasing and ending at the last point, arrays present.
-bool HasConsistentContours(const FT_Outline& outline);
-
 // Sink: void Start(const FT_Vector&) for a contour's first point, void
 // OnCurve(const FT_Vector&) for a segment's end (FreeType's whole numbers), void Chord(FlatPoint) for a point added along a curve,
 // void End() when a contour is complete (FreeType's closing return to the

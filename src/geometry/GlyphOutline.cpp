@@ -1,6 +1,7 @@
 #include <velquin/GlyphOutline.h>
 
 #include "geometry/EdgesToNextPoint.h"
+#include "geometry/OutlineChecks.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,29 +23,6 @@ const wchar_t* const kInvalidOutline = L"[ERROR] Invalid_Outline. Method: LoadFo
 const wchar_t* const kOrientationUnknown =
     L"[ERROR] The orientation cannot be determined. That is, different parts of the glyph "
     L"have different orientation. Method: LoadFontFace.";
-
-// True when the contour end indices describe exactly the outline's points:
-// strictly increasing, the last one at the last point. FreeType's loaders
-// guarantee this; checking it keeps a faulty driver or font from sending the
-// edge loop outside the point array.
-bool HasConsistentContours(const FT_Outline& outline)
-{
-    if (outline.n_contours < 0 || outline.n_points < 0) {
-        return false;
-    }
-    if (outline.n_contours == 0) {
-        return outline.n_points == 0;
-    }
-    int previousEnd = -1;
-    for (int c = 0; c < outline.n_contours; ++c) {
-        const int end = outline.contours[c];
-        if (end <= previousEnd || end >= outline.n_points) {
-            return false;
-        }
-        previousEnd = end;
-    }
-    return previousEnd == outline.n_points - 1;
-}
 
 // Coordinates up to 2^22 in 1/64 pixel (65536 pixels from the origin) keep
 // each shoelace term below 2^45, so 65535 of them sum without overflow.

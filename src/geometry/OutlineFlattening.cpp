@@ -1,6 +1,7 @@
 #include "geometry/OutlineFlattening.h"
 
 #include "geometry/FlatteningWalk.h"
+#include "geometry/OutlineChecks.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -236,29 +237,6 @@ int CubicChords(const FlatPoint (&p)[4], double tolerance)
     return CubicChordCount(Cubic{p[0], p[1], p[2], p[3]}, tolerance);
 }
 
-bool HasConsistentContours(const FT_Outline& outline)
-{
-    if (outline.n_contours < 0 || outline.n_points < 0) {
-        return false;
-    }
-    if (outline.n_contours == 0) {
-        return outline.n_points == 0;
-    }
-    if (outline.points == nullptr || outline.tags == nullptr || outline.contours == nullptr) {
-        return false;
-    }
-    int previousEnd = -1;
-    for (int c = 0; c < outline.n_contours; ++c) {
-        const int end = outline.contours[c];
-        if (end <= previousEnd || end >= outline.n_points) {
-            return false;
-        }
-        previousEnd = end;
-    }
-    return previousEnd == outline.n_points - 1;
-}
-
-
 } // namespace Flattening
 
 void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out)
@@ -269,7 +247,7 @@ void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& o
     out.points.clear();
     out.contourEnds.clear();
     out.onCurve.clear();
-    if (!Flattening::HasConsistentContours(outline)) {
+    if (!HasConsistentContours(outline)) {
         throw std::runtime_error("outline contours are inconsistent");
     }
     // Every source point gives at least one point; curves add more.
