@@ -4,7 +4,7 @@
 #include "BareTriangle.h"
 #include "BenchRegistry.h"
 #include "GluTessellator.h"
-#include "SmoothFonts.h"
+#include "SmoothTolerance.h"
 
 #include "geometry/OutlineMesh.h"
 #include "geometry/PlanarGraphRepair.h"
@@ -176,8 +176,6 @@ const bool registered = [] {
         RegisterPair("mesh_glu", font, "peer", GluTessellate);
         RegisterPair("segments", font, "library", CharTo3DSegements);
         RegisterPair("segments", font, "bare", BareSegmentLoop);
-    }
-    for (const BenchFont& font : SmoothFonts()) {
         RegisterPair("mesh_smooth", font, "library", CharTo3DMesh<true>);
         RegisterPair("mesh_smooth", font, "bare", BareTriangulateCleaned<true>);
     }

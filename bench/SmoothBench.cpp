@@ -2,7 +2,7 @@
 // characters: what flattening the curves adds to extracting the outline.
 #include "BenchRegistry.h"
 #include "FirstCalls.h"
-#include "SmoothFonts.h"
+#include "SmoothTolerance.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -27,7 +27,7 @@ void DecomposeFirstCall(benchmark::State& state, const BenchFont& font)
 }
 
 const bool registered = [] {
-    for (const BenchFont& font : SmoothFonts()) {
+    for (const BenchFont& font : InstalledFonts()) {
         RegisterPair("smooth_first", font, "library", SmoothFirstCall);
         RegisterPair("smooth_first", font, "bare", DecomposeFirstCall);
     }

@@ -2,7 +2,7 @@
 // Decompose gives, at the benchmarks' size: printed as a Markdown table by
 // scripts/bench (counts, not times, so one pass is enough).
 #include "BenchFonts.h"
-#include "SmoothFonts.h"
+#include "SmoothTolerance.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -23,7 +23,7 @@ void Add(Velquin::VFontFT& font, wchar_t character, Totals& totals)
     totals.glyphs += 1;
     totals.control += control ? static_cast<double>(control->outline->points.size()) : 0.0;
     totals.smoothCoarse += static_cast<double>(
-        font.DecomposeSmooth(static_cast<char32_t>(character), 0.25f)->outline->points.size());
+        font.DecomposeSmooth(static_cast<char32_t>(character), VelquinBench::kSmoothTolerance)->outline->points.size());
     totals.smoothFine += static_cast<double>(
         font.DecomposeSmooth(static_cast<char32_t>(character), 0.1f)->outline->points.size());
 }
@@ -40,7 +40,7 @@ void PrintRow(const char* font, const char* characters, const Totals& t)
 int main()
 {
     using namespace VelquinBench;
-    std::vector<BenchFont> fonts = SmoothFonts();
+    std::vector<BenchFont> fonts = InstalledFonts();
     const BenchFont nimbus{"NimbusSans", "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"};
     if (std::ifstream(nimbus.path, std::ios::binary).good()) {
         fonts.push_back(nimbus);
