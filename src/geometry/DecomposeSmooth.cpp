@@ -228,6 +228,12 @@ SmoothUncached(VFontFTImpl& font, const SmoothOutlineKey& key)
         throw std::wstring(kInvalidOutline);
     }
     outline->points.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(sink.Count()));
+    // The working space is kept for ordinary glyphs only, so that one huge
+    // outline leaves no megabytes behind in the font.
+    constexpr std::size_t kKeptPoints = 1 << 14;
+    if (buffer.size() > kKeptPoints) {
+        std::vector<vqk::Vector2>().swap(buffer);
+    }
     FillEdges(*outline);
     outline->glyphWidth = static_cast<std::int32_t>(slot->metrics.width);
     outline->horizontalAdvance = static_cast<std::int32_t>(slot->metrics.horiAdvance);
