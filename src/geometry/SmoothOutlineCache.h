@@ -47,8 +47,7 @@ struct SmoothOutlineCache {
     std::unordered_map<SmoothOutlineKey, std::shared_ptr<VFontChar>, SmoothOutlineKeyHash> records;
     // Working space of one call: the points of a glyph before they are copied
     // into a record of their exact size. Kept between calls (up to 16384
-    // points) so that the
-    // first call for each glyph does not allocate it anew.
+    // points) so that the first call for each glyph does not allocate it anew.
     std::vector<vqk::Vector2> points;
 };
 
