@@ -212,6 +212,29 @@ TEST(SystemFontList, TwoValuesWithTheSameDataGiveOneEntry)
     EXPECT_EQ(fonts, (FontMap{{"arial.ttf", kFontsDirectory + "arial.ttf"}}));
 }
 
+// The made-up key of systems without a registry names its values as Windows
+// does and lists the fonts under those names.
+class NamedValuesRegistry : public InMemoryRegistry {
+public:
+    static constexpr bool kKeysAreValueNames = true;
+};
+
+TEST(SystemFontList, ARegistryOfUniqueNamesListsUnderTheNames)
+{
+    NamedValuesRegistry registry;
+    registry.values = {StoredValue{"DejaVu Sans Bold (TrueType)", "/fonts/DejaVuSans-Bold.ttf" + kNul},
+                       StoredValue{"League Spartan (OpenType)", "/fonts/LeagueSpartan.otf" + kNul},
+                       StoredValue{"Terminus (TrueType)", "/fonts/terminus.otb" + kNul},
+                       StoredValue{"", "/fonts/unnamed.ttf" + kNul}};
+    FontMap fonts;
+    ASSERT_TRUE(Velquin::ListSystemFontsFrom(registry, fonts));
+    // Accepted by the entry's extension all the same; a value without a name
+    // is listed under its entry.
+    EXPECT_EQ(fonts, (FontMap{{"DejaVu Sans Bold (TrueType)", "/fonts/DejaVuSans-Bold.ttf"},
+                              {"League Spartan (OpenType)", "/fonts/LeagueSpartan.otf"},
+                              {"/fonts/unnamed.ttf", "/fonts/unnamed.ttf"}}));
+}
+
 TEST(SystemFontList, KeepsTheCallersEntriesAndReplacesListedOnes)
 {
     InMemoryRegistry registry;
