@@ -4,6 +4,7 @@
 #include <velquin/Export.h>
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFaceMetrics.h>
 #include <vqk/Vector3.h>
 
 #include <memory>
@@ -33,6 +34,10 @@ public:
     // Sets the face's pixel size (FreeType's rules; a refused size is
     // ignored). Records already decomposed keep the size they were made at.
     void Update(int pixelWidth, int pixelHeight);
+
+    // The face's names, counts, strikes and current size, read anew from
+    // FreeType on every call.
+    VFaceMetrics GetFaceMetrics() const;
 
     // The character's outline and metrics at the size current when it is
     // first asked for, then the same cached record on every later call (also
