@@ -3,6 +3,7 @@
 
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFaceMetrics.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,6 +25,7 @@ public:
     VFontFTImpl& operator=(const VFontFTImpl&) = delete;
 
     void Update(int pixelWidth, int pixelHeight);
+    VFaceMetrics GetFaceMetrics() const;
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
@@ -34,6 +36,8 @@ private:
 
 public:
     FT_Face face;
+    // What FT_Set_Pixel_Sizes returned for the last size request.
+    bool sizeAccepted = false;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
 };
