@@ -331,7 +331,7 @@ TEST_F(ToolTest, ListJsonIsAnArrayOfKeysAndPaths)
 
 struct InfoCase {
     const char* name;
-    std::string font;
+    std::vector<std::string> arguments; // after "info"
     std::vector<std::string> lines;
 };
 
@@ -342,11 +342,13 @@ void PrintTo(const InfoCase& info, std::ostream* out)
 
 class InfoTest : public ToolTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(InfoTest, DescribesTheFirstFace)
+TEST_P(InfoTest, DescribesTheFaceFromTheFontWideRecord)
 {
     const InfoCase& param = GetParam();
-    VELQUIN_REQUIRE_FONT(param.font);
-    const ToolResult result = Run({"info", "--font", param.font});
+    VELQUIN_REQUIRE_FONT(param.arguments.at(1));
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), param.arguments.begin(), param.arguments.end());
+    const ToolResult result = Run(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line : param.lines) {
         EXPECT_THAT(result.out, HasSubstr(line + "\n"));
@@ -356,19 +358,30 @@ TEST_P(InfoTest, DescribesTheFirstFace)
 INSTANTIATE_TEST_SUITE_P(
     Fonts, InfoTest,
     ::testing::Values(
-        InfoCase{"Blocks", Fixture("velquin-blocks.ttf"),
+        // Blocks: ascent 8 cells of 128 units, descent 1, 1024 units per em.
+        InfoCase{"Blocks", {"--font", Fixture("velquin-blocks.ttf")},
                  {"family:      Velquin Blocks", "style:       Regular",
-                  "glyphs:      45", "scalable:    yes, 1024 units per em",
-                  "fixed sizes: none", "charmap:     Unicode (platform 3, encoding 1)"}},
-        InfoCase{"Collection", Fixture("collection.ttc"),
+                  "faces:       1 (face 0 shown)", "scalable:    yes, 1024 units per em",
+                  "fixed sizes: none", "size:        48 px", "ascender:    48 px",
+                  "descender:   -6 px", "line height: 54 px"}},
+        InfoCase{"BlocksAt64", {"--font", Fixture("velquin-blocks.ttf"), "--size", "64"},
+                 {"size:        64 px", "ascender:    64 px", "descender:   -8 px"}},
+        InfoCase{"Collection", {"--font", Fixture("collection.ttc")},
                  {"family:      Velquin Face Zero",
-                  "faces:       2 (face 0 shown; the library opens face 0)", "glyphs:      2"}},
-        InfoCase{"DejaVuSans", VelquinTest::kDejaVuSans,
-                 {"family:      DejaVu Sans", "format:      TrueType"}},
-        InfoCase{"TerminusBitmapOnly", "/usr/share/fonts/opentype/terminus/terminus-normal.otb",
-                 {"scalable:    no"}},
-        InfoCase{"WindowsFntNoCharmap", "/usr/share/wine/fonts/sserife.fon",
-                 {"charmap:     none selected: character codes are taken as glyph indices"}}),
+                  "faces:       2 (face 0 shown; choose one with --face N)"}},
+        InfoCase{"CollectionFaceOne", {"--font", Fixture("collection.ttc"), "--face", "1"},
+                 {"family:      Velquin Face One",
+                  "faces:       2 (face 1 shown; choose one with --face N)"}},
+        InfoCase{"DejaVuSans", {"--font", VelquinTest::kDejaVuSans},
+                 {"family:      DejaVu Sans", "style:       Book",
+                  "scalable:    yes, 2048 units per em"}},
+        InfoCase{"TerminusBitmapOnly",
+                 {"--font", "/usr/share/fonts/opentype/terminus/terminus-normal.otb"},
+                 {"scalable:    no", "fixed sizes: 12, 14, 16, 18, 20, 22, 24, 28, 32 px",
+                  "size:        32 px (nearest to 48 px)"}},
+        InfoCase{"WindowsFntThirdFace", {"--font", "/usr/share/wine/fonts/sserife.fon", "--face", "2"},
+                 {"family:      MS Sans Serif", "faces:       3 (face 2 shown; choose one with --face N)",
+                  "fixed sizes: 16 px"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolTest, InfoRunsWithNoOptions)
@@ -450,9 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot tell the format of mesh.txt"},
         ErrorCase{"OutputInMissingFolder", Args{"render", "--font", kBlocks, "-o", "no/such/a.png"}, 1,
                   "cannot write no/such/a.png: No such file or directory"},
-        ErrorCase{"OutputIsTheWorkingFolder", Args{"render", "--font", kBlocks, "-o", "."}, 1,
-                  "cannot write .: "},
-        ErrorCase{"OutputIsAFolderPath", Args{"render", "--font", kBlocks, "-o", "FOLDER/"}, 1,
+        ErrorCase{"OutputIsTheWorkingFolder", Args{"mesh", "--font", kBlocks, "-o", "./"}, 2,
+                  "cannot tell the format of ./"},
+        ErrorCase{"OutputIsAFolderPath", Args{"render", "--font", kBlocks, "-o", "FOLDER/a.png/"}, 1,
                   "cannot write "}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -484,9 +497,9 @@ TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
     ASSERT_TRUE(obj.ok) << obj.error;
     EXPECT_EQ(obj.objects, 2);
     EXPECT_EQ(obj.x.size(), 8u);
-    // The characters left out take no room: the second A follows the first
-    // by one advance (16 px), and it is 8 px wide.
-    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 16.0f + 8.0f);
+    // The characters left out keep the room the layout gave them: B its
+    // advance (16 px), C none, as it cannot be loaded; A is 8 px wide.
+    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 2 * 16.0f + 8.0f);
 }
 
 TEST_F(ToolTest, RenderReportsACharacterThatCannotBeRendered)

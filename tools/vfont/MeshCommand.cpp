@@ -1,5 +1,5 @@
-// vfont mesh: decomposes and meshes each character of a line of text with the
-// library's geometry operations and writes the result as OBJ or SVG.
+// vfont mesh: lays the text out with the library, decomposes and meshes each
+// glyph with its geometry operations and writes the result as OBJ or SVG.
 
 #include "Commands.h"
 
@@ -7,6 +7,7 @@
 #include "MeshWriters.h"
 #include "OutputFile.h"
 #include "Text.h"
+#include "TextLayout.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,8 +28,10 @@ constexpr float kPixel = 64.0f; // outline units per pixel
 
 enum class MeshFormat { Obj, Svg };
 
+// Standard output gets OBJ, the format of the two that pipes take.
 MeshFormat FormatOf(const std::string& path)
 {
+    if (path == "-") return MeshFormat::Obj;
     const std::size_t dot = path.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -37,24 +39,6 @@ MeshFormat FormatOf(const std::string& path)
     if (extension == "obj") return MeshFormat::Obj;
     if (extension == "svg") return MeshFormat::Svg;
     throw ToolError(kExitUsage, "cannot tell the format of " + path + ": name it .obj or .svg");
-}
-
-// The advance of a space in outline units: Decompose has no record for the
-// space itself, so take the font's no-break space where it is blank, else a
-// quarter of the size.
-float SpaceAdvance(Velquin::VFontFT& font, int sizePx)
-{
-    try {
-        std::shared_ptr<Velquin::VFontChar> noBreakSpace = font.Decompose(0xA0);
-        if (noBreakSpace != nullptr && noBreakSpace->outline != nullptr &&
-            noBreakSpace->outline->points.empty() &&
-            noBreakSpace->metrics->GetHorizontalAdvance() > 0.0f) {
-            return noBreakSpace->metrics->GetHorizontalAdvance();
-        }
-    } catch (const std::wstring&) {
-        // No usable glyph there: fall through to the estimate.
-    }
-    return kPixel * static_cast<float>(std::max(1, sizePx / 4));
 }
 
 std::string Narrow(const std::wstring& message)
@@ -69,61 +53,61 @@ std::string Narrow(const std::wstring& message)
 int RunMesh(const TextOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
-    const std::u32string text = DecodeText(options.text);
+    CharacterFailures failures("mesh", "meshed");
+    const PreparedText text = PrepareText(options.text, failures);
 
     Velquin::VFontLibraryFT library;
-    const std::string fontPath =
-        options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
-    std::shared_ptr<Velquin::VFontFT> font = OpenFont(library, fontPath, options.sizePx);
+    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
+    if (request.path.empty()) request.path = DefaultFontPath(library);
+    const OpenedFont opened = OpenFont(library, request);
+    Velquin::VFontFT& font = *opened.font;
 
-    CharacterFailures failures("mesh", "meshed");
-    const float spaceAdvance = SpaceAdvance(*font, options.sizePx);
+    const Velquin::VTextLayout layout = LayOut(font, text.utf8);
     std::vector<PlacedMesh> meshes;
-    float pen = 0.0f; // outline units
-    for (char32_t character : text) {
-        if (static_cast<unsigned long long>(character) > static_cast<unsigned long long>(WCHAR_MAX)) {
-            failures.Report(character, "outside the range of wchar_t on this platform");
-            continue;
-        }
-        const auto code = static_cast<wchar_t>(character);
-        if (code == L' ') { // Decompose gives no record for the space
-            pen += spaceAdvance;
-            continue;
-        }
-        std::shared_ptr<Velquin::VFontChar> glyph;
+    for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+        const char32_t character = CharacterAt(text.utf8, glyph.cluster);
+        std::shared_ptr<Velquin::VFontChar> outline;
         try {
-            glyph = font->Decompose(code);
+            outline = OutlineOfGlyph(font, glyph);
         } catch (const std::wstring& message) {
             failures.Report(character, Narrow(message));
             continue;
         }
-        if (glyph == nullptr || glyph->outline == nullptr || glyph->metrics == nullptr) {
+        if (outline == nullptr) { // the space and other glyphs without outline
+            continue;
+        }
+        if (outline->outline == nullptr || outline->metrics == nullptr) {
             failures.Report(character, "the font gave no outline");
             continue;
         }
         PlacedMesh mesh;
         mesh.character = character;
-        // Both return false for a blank outline: then only the pen moves.
-        Velquin::VFontFT::CharTo3DMesh(glyph, kPixel, mesh.vertices, mesh.indices);
-        Velquin::VFontFT::CharTo3DSegements(glyph, kPixel, mesh.segments);
+        // Both return false for a blank outline: then there is nothing to place.
+        Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
+        Velquin::VFontFT::CharTo3DSegements(outline, kPixel, mesh.segments);
         const bool indicesInRange =
             std::all_of(mesh.indices.begin(), mesh.indices.end(),
                         [&](unsigned int index) { return index < mesh.vertices.size(); });
         if (!indicesInRange || mesh.indices.size() % 3 != 0) {
             failures.Report(character, "the mesh has indices that name no vertex");
-            pen += glyph->metrics->GetHorizontalAdvance();
             continue;
         }
-        const float offset = pen / kPixel;
-        for (vqk::Vector3& v : mesh.vertices) v.x += offset;
-        for (vqk::Vector3& v : mesh.segments) v.x += offset;
-        pen += glyph->metrics->GetHorizontalAdvance();
+        const float x = glyph.x / kPixel;
+        const float y = glyph.y / kPixel;
+        for (vqk::Vector3& v : mesh.vertices) {
+            v.x += x;
+            v.y += y;
+        }
+        for (vqk::Vector3& v : mesh.segments) {
+            v.x += x;
+            v.y += y;
+        }
         if (!mesh.vertices.empty() || !mesh.segments.empty()) {
             meshes.push_back(std::move(mesh));
         }
     }
 
-    const MeshSource source{text, fontPath, options.sizePx};
+    const MeshSource source{DecodeUtf8(text.utf8), opened.path, opened.metrics.pixelHeight};
     OutputFile file(options.output);
     if (format == MeshFormat::Obj) {
         WriteObj(meshes, source, file);
@@ -133,9 +117,10 @@ int RunMesh(const TextOptions& options)
     file.Commit();
     std::size_t triangles = 0;
     for (const PlacedMesh& mesh : meshes) triangles += mesh.indices.size() / 3;
-    std::cout << "vfont: wrote " << options.output << " (" << triangles << " triangles, "
-              << fontPath << " at " << options.sizePx << " px)\n";
-    return failures.Finish(text.size(), options.output);
+    (file.IsStandardOutput() ? std::cerr : std::cout)
+        << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
+        << triangles << " triangles, " << opened.Describe() << ")\n";
+    return failures.Finish(text.characterCount, file.IsStandardOutput() ? "the mesh" : options.output);
 }
 
 } // namespace vfont

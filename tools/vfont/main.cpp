@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,7 +23,7 @@
 
 namespace vfont {
 
-std::u32string DecodeText(const std::string& utf8)
+PreparedText PrepareText(const std::string& utf8, CharacterFailures& failures)
 {
     std::u32string text;
     try {
@@ -34,7 +35,34 @@ std::u32string DecodeText(const std::string& utf8)
     if (text.empty()) {
         throw ToolError(kExitUsage, "--text is empty: there is nothing to draw");
     }
-    return text;
+    PreparedText prepared;
+    prepared.characterCount = text.size();
+    std::u32string kept;
+    for (char32_t c : text) {
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (control && c != U'\t' && c != U'\n' && c != U'\r') {
+            failures.Report(c, "a control character, which the layout does not handle");
+            continue;
+        }
+        kept.push_back(c);
+    }
+    prepared.utf8 = EncodeUtf8(kept);
+    return prepared;
+}
+
+char32_t CharacterAt(const std::string& utf8, std::size_t cluster)
+{
+    std::size_t length = 1;
+    if (cluster < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[cluster]);
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    try {
+        const std::u32string decoded = DecodeUtf8(utf8.substr(std::min(cluster, utf8.size()), length));
+        return decoded.empty() ? 0 : decoded[0];
+    } catch (const InvalidUtf8&) {
+        return 0xFFFD;
+    }
 }
 
 void CharacterFailures::Report(char32_t character, const std::string& reason)
@@ -112,18 +140,53 @@ int RunList(bool json)
 
 namespace {
 
-void AddTextOptions(CLI::App& command, vfont::TextOptions& options)
+// A whole number from low to high, told apart from text that is no number.
+CLI::Validator WholeNumber(int low, int high)
+{
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            std::size_t used = 0;
+            long value = 0;
+            try {
+                value = std::stol(text, &used);
+            } catch (const std::out_of_range&) {
+                return text + ": not in " + std::to_string(low) + " to " + std::to_string(high);
+            } catch (const std::exception&) {
+                return text + ": not a number";
+            }
+            if (used != text.size()) return text + ": not a whole number";
+            if (value < low || value > high) {
+                return text + ": not in " + std::to_string(low) + " to " + std::to_string(high);
+            }
+            return std::string();
+        },
+        "", "");
+}
+
+void AddFontOptions(CLI::App& command, vfont::FontOptions& options)
 {
     command.add_option("--font", options.fontPath,
                        "font file (default: DejaVu Sans or another common sans-serif font, "
                        "else the fallback font shipped with vfont)")
         ->type_name("PATH");
+    command.add_option("--face", options.faceIndex, "face of a collection (.ttc), from 0")
+        ->type_name("N")
+        ->check(WholeNumber(0, 65535))
+        ->capture_default_str();
     command.add_option("--size", options.sizePx, "pixel size")
         ->type_name("PX")
-        ->check(CLI::Range(1, vfont::kMaximumSize))
+        ->check(WholeNumber(1, vfont::kMaximumSize))
         ->capture_default_str();
-    command.add_option("--text", options.text, "the text, UTF-8")->capture_default_str();
-    command.add_option("-o,--output", options.output, "file to write")
+    command.add_flag("--nearest-size", options.nearestSize,
+                     "a bitmap font without that size uses its nearest one");
+}
+
+void AddTextOptions(CLI::App& command, vfont::TextOptions& options)
+{
+    AddFontOptions(command, options);
+    command.add_option("--text", options.text, "the text, UTF-8; a line feed starts a new line")
+        ->capture_default_str();
+    command.add_option("-o,--output", options.output, "file to write, - for standard output")
         ->type_name("PATH")
         ->capture_default_str();
 }
@@ -143,14 +206,14 @@ int Run(int argc, char** argv)
     render.color = "black";
     render.background = "white";
     CLI::App* renderCommand =
-        app.add_subcommand("render", "lay the text out on one baseline and write a PNG");
+        app.add_subcommand("render", "lay the text out and write a PNG");
     AddTextOptions(*renderCommand, render);
-    renderCommand->add_option("--color", render.color, "ink: #RRGGBB, #RRGGBBAA or a name")
+    renderCommand->add_option("--color", render.color, "ink: #RRGGBB, #RRGGBBAA or a CSS colour name")
         ->type_name("COLOR")
         ->capture_default_str();
     renderCommand
         ->add_option("--background", render.background,
-                     "behind the ink: #RRGGBB, #RRGGBBAA, white, black or transparent")
+                     "behind the ink: #RRGGBB, #RRGGBBAA, a CSS colour name or transparent")
         ->type_name("COLOR")
         ->capture_default_str();
 
@@ -159,7 +222,7 @@ int Run(int argc, char** argv)
     mesh.text = vfont::kDefaultText;
     mesh.output = "vfont-mesh.svg";
     CLI::App* meshCommand = app.add_subcommand(
-        "mesh", "triangulate each character; write OBJ (pixels, y up) or SVG, by -o's extension");
+        "mesh", "triangulate each glyph; write OBJ (pixels, y up) or SVG, by -o's extension");
     AddTextOptions(*meshCommand, mesh);
 
     bool json = false;
@@ -167,10 +230,11 @@ int Run(int argc, char** argv)
         app.add_subcommand("list", "the installed fonts, one per line: key, a tab, path");
     listCommand->add_flag("--json", json, "print a JSON array of {key, path} instead");
 
-    std::string infoFont;
-    CLI::App* infoCommand = app.add_subcommand("info", "describe a font file's first face");
-    infoCommand->add_option("--font", infoFont, "font file (default: as for render)")
-        ->type_name("PATH");
+    vfont::FontOptions info;
+    info.sizePx = vfont::kDefaultSize;
+    CLI::App* infoCommand =
+        app.add_subcommand("info", "describe a face of a font file and its metrics at a size");
+    AddFontOptions(*infoCommand, info);
 
     // Without this, CLI11 takes an unknown first word for a stray argument and
     // only says that a subcommand is missing.
@@ -214,7 +278,7 @@ int Run(int argc, char** argv)
     if (*renderCommand) return vfont::RunRender(render);
     if (*meshCommand) return vfont::RunMesh(mesh);
     if (*listCommand) return vfont::RunList(json);
-    return vfont::RunInfo(infoFont);
+    return vfont::RunInfo(info);
 }
 
 } // namespace
