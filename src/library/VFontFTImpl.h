@@ -14,6 +14,7 @@
 namespace Velquin {
 
 class VFontLibraryFTImpl;
+class TextShaper;
 
 // One open face and its glyph cache. Not guarded: see VFontFT.
 class VFontFTImpl {
@@ -29,6 +30,7 @@ public:
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.
@@ -38,6 +40,8 @@ public:
     FT_Face face;
     // What FT_Set_Pixel_Sizes returned for the last size request.
     bool sizeAccepted = false;
+    // Made by the first LayOutText; follows the face's size by itself.
+    std::shared_ptr<TextShaper> textShaper;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
 };

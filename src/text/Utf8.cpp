@@ -1,0 +1,74 @@
+#include "text/Utf8.h"
+
+#include <stdexcept>
+
+namespace Velquin {
+
+namespace {
+
+[[noreturn]] void Reject(std::size_t offset)
+{
+    throw std::invalid_argument("text is not valid UTF-8 at byte " + std::to_string(offset));
+}
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+void DecodeUtf8(const std::string& utf8, std::vector<std::uint32_t>& codePoints,
+                std::vector<std::size_t>& offsets)
+{
+    codePoints.clear();
+    offsets.clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        std::uint32_t code = 0;
+        std::size_t length = 0;
+        std::uint32_t minimum = 0;
+        if (lead < 0x80) {
+            codePoints.push_back(lead);
+            offsets.push_back(i);
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            code = lead & 0x1F;
+            length = 2;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            length = 3;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            code = lead & 0x07;
+            length = 4;
+            minimum = 0x10000;
+        } else {
+            Reject(i);
+        }
+        if (size - i < length) {
+            Reject(i);
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (!IsContinuation(bytes[i + k])) {
+                Reject(i);
+            }
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            Reject(i);
+        }
+        codePoints.push_back(code);
+        offsets.push_back(i);
+        i += length;
+    }
+    offsets.push_back(size);
+}
+
+} // namespace Velquin
