@@ -62,7 +62,7 @@ int RunMesh(const TextOptions& options)
     const OpenedFont opened = OpenFont(library, request);
     Velquin::VFontFT& font = *opened.font;
 
-    const Velquin::VTextLayout layout = LayOut(font, text.utf8);
+    const Velquin::VTextLayout layout = LayOutCharacters(font, text.utf8);
     std::vector<PlacedMesh> meshes;
     for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
         const char32_t character = CharacterAt(text.utf8, glyph.cluster);

@@ -1,5 +1,5 @@
-// The tool's text layout, one character after another: the library's bitmap
-// advances, no shaping. A laid-out glyph's glyphIndex holds its character.
+// Text laid out for the commands: through the library's shaping for images,
+// and one character after another for geometry.
 
 #include "TextLayout.h"
 
@@ -36,9 +36,35 @@ int SpaceAdvance(const Velquin::VFontFT& font, int sizePx)
     return std::max(1, sizePx / 4);
 }
 
+std::shared_ptr<Velquin::VFontBitmap> CharacterBitmap(const Velquin::VFontFT& font,
+                                                      const Velquin::VLaidOutGlyph& glyph)
+{
+    const auto character = static_cast<char32_t>(glyph.glyphIndex);
+    if (!FitsWchar(character)) return nullptr;
+    const auto code = static_cast<wchar_t>(character);
+    if (code == L' ') {
+        // Asked for with twice the advance it should get: the library halves
+        // both values for its blank record.
+        const int advance = 2 * static_cast<int>(std::lround(glyph.advanceX / kPixel));
+        return font.CreateCharBitmap(code, advance, advance);
+    }
+    return font.CreateCharBitmap(code, 0, 0);
+}
+
 } // namespace
 
 Velquin::VTextLayout LayOut(Velquin::VFontFT& font, const std::string& utf8)
+{
+    return font.LayOutText(utf8);
+}
+
+std::shared_ptr<Velquin::VFontBitmap> RenderGlyph(const Velquin::VFontFT& font,
+                                                  const Velquin::VLaidOutGlyph& glyph)
+{
+    return font.CreateGlyphBitmap(glyph.glyphIndex);
+}
+
+Velquin::VTextLayout LayOutCharacters(Velquin::VFontFT& font, const std::string& utf8)
 {
     const Velquin::VFaceMetrics metrics = font.GetFaceMetrics();
     const float space = kPixel * static_cast<float>(SpaceAdvance(font, metrics.pixelHeight));
@@ -84,7 +110,7 @@ Velquin::VTextLayout LayOut(Velquin::VFontFT& font, const std::string& utf8)
         if (c == U' ') {
             glyph.advanceX = space;
         } else {
-            std::shared_ptr<Velquin::VFontBitmap> bitmap = RenderGlyph(font, glyph);
+            std::shared_ptr<Velquin::VFontBitmap> bitmap = CharacterBitmap(font, glyph);
             glyph.advanceX = bitmap != nullptr ? kPixel * static_cast<float>(bitmap->advance) : 0.0f;
         }
         pen += glyph.advanceX;
@@ -92,21 +118,6 @@ Velquin::VTextLayout LayOut(Velquin::VFontFT& font, const std::string& utf8)
     }
     endLine();
     return layout;
-}
-
-std::shared_ptr<Velquin::VFontBitmap> RenderGlyph(const Velquin::VFontFT& font,
-                                                  const Velquin::VLaidOutGlyph& glyph)
-{
-    const auto character = static_cast<char32_t>(glyph.glyphIndex);
-    if (!FitsWchar(character)) return nullptr;
-    const auto code = static_cast<wchar_t>(character);
-    if (code == L' ') {
-        // Asked for with twice the advance it should get: the library halves
-        // both values for its blank record.
-        const int advance = 2 * static_cast<int>(std::lround(glyph.advanceX / kPixel));
-        return font.CreateCharBitmap(code, advance, advance);
-    }
-    return font.CreateCharBitmap(code, 0, 0);
 }
 
 std::shared_ptr<Velquin::VFontChar> OutlineOfGlyph(Velquin::VFontFT& font,
