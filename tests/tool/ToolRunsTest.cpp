@@ -167,6 +167,20 @@ void NavyInk(const DecodedPng& png)
     EXPECT_EQ(std::vector<int>(ink, ink + 4), (std::vector<int>{0, 0, 128, 255}));
 }
 
+void InColour(const DecodedPng& png)
+{
+    // The grinning face is yellow: some pixel is far from any gray.
+    EXPECT_EQ(png.storedChannels, 4);
+    int yellow = 0;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            const std::uint8_t* p = png.At(x, y);
+            yellow += p[3] == 255 && p[0] > 200 && p[1] > 150 && p[2] < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 1000);
+}
+
 void StrikeOf20(const DecodedPng& png)
 {
     // 10 x 20 glyphs with a margin of 20 / 8 pixels.
@@ -185,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "the font has no 48 px size", "", kTerminus},
         ToolRun{"ColourEmojiWithoutTheSize", Args{"render", "--font", kColorEmoji, "--size", "64", "--text", "\xF0\x9F\x98\x80", "-o", "e.png"},
                 2, "the font has no 64 px size; its sizes are 109", "", kColorEmoji},
+        ToolRun{"ColourEmojiInColour", Args{"render", "--font", kColorEmoji, "--size", "109", "--text", "\xF0\x9F\x98\x80", "-o", "e.png"},
+                0, "", "at 109 px, in colour)", kColorEmoji, "e.png", InColour},
         ToolRun{"NearestSize", Args{"render", "--font", kTerminus, "--text", "Terminus", "--nearest-size", "-o", "t.png"},
                 0, "", "at 32 px (nearest to 48 px)", kTerminus, "t.png", HasInk},
         // At a size the font has, each character it cannot mesh is named.

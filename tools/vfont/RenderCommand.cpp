@@ -1,9 +1,10 @@
 // vfont render: lays the text out with the library and draws the glyphs'
-// bitmaps into a PNG.
+// bitmaps into a PNG; the glyphs of colour fonts in their colours.
 
 #include "Commands.h"
 
 #include "Color.h"
+#include "ColorGlyphs.h"
 #include "DefaultFont.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
@@ -49,6 +50,46 @@ long long ToPixel(float units)
     return static_cast<long long>(pixels);
 }
 
+// A colour glyph at its place: left and top of its image in pixels, y up
+// from the first baseline.
+struct PlacedColor {
+    ColorImage image;
+    long long left = 0;
+    long long top = 0;
+};
+
+void ToRgba(Image& image)
+{
+    if (image.channels == 4) return;
+    std::vector<std::uint8_t> rgba(image.samples.size() * 2);
+    for (std::size_t p = 0; p < image.samples.size() / 2; ++p) {
+        rgba[4 * p] = rgba[4 * p + 1] = rgba[4 * p + 2] = image.samples[2 * p];
+        rgba[4 * p + 3] = image.samples[2 * p + 1];
+    }
+    image.samples = std::move(rgba);
+    image.channels = 4;
+}
+
+// The premultiplied colour image over the straight-alpha RGBA canvas, its
+// top-left corner at column x, row y (rows counted from the top).
+void DrawColor(const ColorImage& glyph, long long x, long long y, Image& image)
+{
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
+            const std::uint8_t* source = &glyph.rgba[4 * (static_cast<std::size_t>(row) * glyph.width + column)];
+            std::uint8_t* target = &image.samples[4 * static_cast<std::size_t>((y + row) * image.width + x + column)];
+            const float alpha = source[3] / 255.0f;
+            const float below = target[3] / 255.0f * (1.0f - alpha);
+            const float out = alpha + below;
+            for (int k = 0; k < 3; ++k) {
+                const float value = out > 0.0f ? (source[k] / 255.0f + target[k] / 255.0f * below) / out : 0.0f;
+                target[k] = static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f));
+            }
+            target[3] = static_cast<std::uint8_t>(std::lround(out * 255.0f));
+        }
+    }
+}
+
 void RequirePngName(const std::string& path)
 {
     // A name without a file part is OutputFile's to refuse.
@@ -86,8 +127,18 @@ int RunRender(const RenderOptions& options)
     Velquin::VFontFT& font = *opened.font;
 
     const Velquin::VTextLayout layout = LayOut(font, text.utf8);
+    const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,
+                             opened.metrics.pixelHeight);
     std::vector<PlacedBitmap> placed;
+    std::vector<PlacedColor> colored;
     for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+        PlacedColor color;
+        if (colors.HasColor() && colors.Render(glyph.glyphIndex, color.image)) {
+            color.left = ToPixel(glyph.x) + color.image.left;
+            color.top = ToPixel(glyph.y) + color.image.top;
+            colored.push_back(std::move(color));
+            continue;
+        }
         std::shared_ptr<Velquin::VFontBitmap> bitmap = RenderGlyph(font, glyph);
         if (bitmap == nullptr) {
             failures.Report(CharacterAt(text.utf8, glyph.cluster), "the font cannot render its glyph");
@@ -113,6 +164,12 @@ int RunRender(const RenderOptions& options)
         maxX = std::max(maxX, glyph.left + glyph.bitmap->width);
         minY = std::min(minY, glyph.bottom);
         maxY = std::max(maxY, glyph.bottom + glyph.bitmap->height);
+    }
+    for (const PlacedColor& glyph : colored) {
+        minX = std::min(minX, glyph.left);
+        maxX = std::max(maxX, glyph.left + glyph.image.width);
+        minY = std::min(minY, glyph.top - glyph.image.height);
+        maxY = std::max(maxY, glyph.top);
     }
     const long long margin = std::max(1, opened.metrics.pixelHeight / 8);
     const long long width = maxX - minX + 2 * margin;
@@ -164,13 +221,21 @@ int RunRender(const RenderOptions& options)
         }
     }
 
+    if (!colored.empty()) {
+        ToRgba(image);
+        for (const PlacedColor& glyph : colored) {
+            DrawColor(glyph.image, glyph.left - minX + margin, maxY + margin - glyph.top, image);
+        }
+    }
+
     OutputFile file(options.output);
     WritePng(image, file);
     file.Commit();
     // With the image on standard output, the report goes to standard error.
     (file.IsStandardOutput() ? std::cerr : std::cout)
         << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
-        << image.width << " x " << image.height << " pixels, " << opened.Describe() << ")\n";
+        << image.width << " x " << image.height << " pixels, " << opened.Describe()
+        << (colored.empty() ? "" : ", in colour") << ")\n";
     return failures.Finish(text.characterCount, file.IsStandardOutput() ? "the image" : options.output);
 }
 
