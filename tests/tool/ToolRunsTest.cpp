@@ -21,6 +21,8 @@ namespace {
 using ::testing::HasSubstr;
 using VelquinTest::DecodedPng;
 using VelquinTest::DecodePng;
+using VelquinTest::IsInk;
+using VelquinTest::IsPaper;
 using VelquinTest::Fixture;
 using VelquinTest::RunTool;
 using VelquinTest::TemporaryFolder;
@@ -35,18 +37,6 @@ const std::string kColorEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.t
 constexpr int kAdvance = 48;
 constexpr int kMargin = 8;
 constexpr int kLineHeight = 72;
-
-bool IsInk(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] < 64 && p[1] < 64 && p[2] < 64;
-}
-
-bool IsPaper(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
-}
 
 int InkedPixels(const DecodedPng& png)
 {

@@ -24,6 +24,8 @@ using ::testing::StartsWith;
 using VelquinTest::CheckXml;
 using VelquinTest::DecodedPng;
 using VelquinTest::DecodePng;
+using VelquinTest::IsInk;
+using VelquinTest::IsPaper;
 using VelquinTest::Fixture;
 using VelquinTest::ParsedObj;
 using VelquinTest::ParseObj;
@@ -43,18 +45,6 @@ constexpr int kMargin = 8;
 int LineCount(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool IsInk(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] < 64 && p[1] < 64 && p[2] < 64;
-}
-
-bool IsPaper(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
 }
 
 // Twice the signed area of each triangle, summed; positive for
