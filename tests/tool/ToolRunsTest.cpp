@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -90,8 +91,11 @@ TEST_P(ToolRunTest, ExitsWithItsCodeAndMessage)
         EXPECT_THAT(result.err, HasSubstr(run.err));
     }
     EXPECT_THAT(result.out, HasSubstr(run.out));
-    if (run.exitCode != 0 && run.exitCode != 3 && !run.prepare) {
-        EXPECT_TRUE(folder.Entries().empty()) << "a failed run writes nothing";
+    if (run.exitCode != 0 && run.exitCode != 3) {
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << "one line";
+        if (!run.prepare) {
+            EXPECT_TRUE(folder.Entries().empty()) << "a failed run writes nothing";
+        }
     }
     if (!run.image.empty()) {
         std::string path = folder / run.image;
@@ -212,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                 3, "vfont: cannot render U+0007: a control character", "", "", "c.png", ControlLeftOut},
         ToolRun{"MeshControlCharacterReported", Args{"mesh", "--font", kBlocks, "--text", "A\x1b" "B", "-o", "c.obj"},
                 3, "vfont: cannot mesh U+001B: a control character", ""},
+        ToolRun{"ControlCharacterBeforeAnError", Args{"render", "--font", "/no/such/font.ttf", "--text", "\a"}, 1,
+                "vfont: cannot open font: /no/such/font.ttf: no such file\n", ""},
         // An unmapped character shows the fallback font's missing glyph.
         ToolRun{"UnmappedCharacterShowsABox", Args{"render", "--font", kBlocks, "--size", "64", "--text", "A\xE2\x82\xAC", "-o", "b.png"},
                 0, "", "wrote b.png", "", "b.png", MissingGlyphBox},

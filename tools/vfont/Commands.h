@@ -29,13 +29,16 @@ class CharacterFailures;
 
 // The --text option made ready for the layout: checked to be UTF-8 and not
 // empty (else ToolError, kExitUsage), and without the control characters the
-// layout does not handle (all but tab, line feed and carriage return), each
-// of which is reported to failures.
+// layout does not handle (all but tab, line feed and carriage return).
 struct PreparedText {
     std::string utf8;
     std::size_t characterCount = 0; // of the text as given
+    std::u32string leftOut;         // the control characters taken out
+
+    // Names each character left out, once the command is past its errors.
+    void ReportLeftOut(CharacterFailures& failures) const;
 };
-PreparedText PrepareText(const std::string& utf8, CharacterFailures& failures);
+PreparedText PrepareText(const std::string& utf8);
 
 // The character that begins at byte offset cluster of valid UTF-8 text.
 char32_t CharacterAt(const std::string& utf8, std::size_t cluster);

@@ -54,13 +54,14 @@ int RunMesh(const TextOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
     CharacterFailures failures("mesh", "meshed");
-    const PreparedText text = PrepareText(options.text, failures);
+    const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
     FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
     if (request.path.empty()) request.path = DefaultFontPath(library);
     const OpenedFont opened = OpenFont(library, request);
     Velquin::VFontFT& font = *opened.font;
+    text.ReportLeftOut(failures);
 
     const Velquin::VTextLayout layout = LayOutCharacters(font, text.utf8);
     std::vector<PlacedMesh> meshes;

@@ -118,13 +118,14 @@ int RunRender(const RenderOptions& options)
     const Color paper = ParseColor("--background", options.background);
     RequirePngName(options.output);
     CharacterFailures failures("render", "rendered");
-    const PreparedText text = PrepareText(options.text, failures);
+    const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
     FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
     if (request.path.empty()) request.path = DefaultFontPath(library);
     const OpenedFont opened = OpenFont(library, request);
     Velquin::VFontFT& font = *opened.font;
+    text.ReportLeftOut(failures);
 
     const Velquin::VTextLayout layout = LayOut(font, text.utf8);
     const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,

@@ -23,7 +23,7 @@
 
 namespace vfont {
 
-PreparedText PrepareText(const std::string& utf8, CharacterFailures& failures)
+PreparedText PrepareText(const std::string& utf8)
 {
     std::u32string text;
     try {
@@ -41,13 +41,20 @@ PreparedText PrepareText(const std::string& utf8, CharacterFailures& failures)
     for (char32_t c : text) {
         const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
         if (control && c != U'\t' && c != U'\n' && c != U'\r') {
-            failures.Report(c, "a control character, which the layout does not handle");
+            prepared.leftOut.push_back(c);
             continue;
         }
         kept.push_back(c);
     }
     prepared.utf8 = EncodeUtf8(kept);
     return prepared;
+}
+
+void PreparedText::ReportLeftOut(CharacterFailures& failures) const
+{
+    for (char32_t c : leftOut) {
+        failures.Report(c, "a control character, which the layout does not handle");
+    }
 }
 
 char32_t CharacterAt(const std::string& utf8, std::size_t cluster)
