@@ -49,6 +49,11 @@ struct OracleCase {
     std::string text;
 };
 
+void PrintTo(const OracleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<std::string> Split(const std::string& line, char separator)
 {
     std::vector<std::string> fields;
