@@ -97,4 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
+// The medium shade is a checkerboard of squares that touch at their corners
+// (63 such points in DejaVu Sans): there several boundary loops meet at one
+// point, and the solid stays closed with the wall edge through each such
+// point run along once per loop. The light and dark shades, beside it, have
+// none.
+TEST(SolidShadeCharacters, StayClosedWhereRegionsTouchAtOnePoint)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    VFontLibraryFT library;
+    std::shared_ptr<VFontFT> face = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+    ASSERT_TRUE(face);
+    for (const wchar_t shade : {L'\u2591', L'\u2592', L'\u2593'}) {
+        const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(face->Decompose(shade), 64.0f, 12.0f, 30.0f);
+        EXPECT_EQ(check.problem, "") << static_cast<unsigned>(shade);
+        EXPECT_EQ(check.touchingPoints, shade == L'\u2592' ? 63u : 0u) << static_cast<unsigned>(shade);
+    }
+}
+
 } // namespace

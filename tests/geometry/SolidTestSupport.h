@@ -32,6 +32,7 @@ struct SolidCheck {
     double capArea = 0.0;           // of CharTo3DMesh's triangles, output units
     double volume = 0.0;
     double wallArea = 0.0;
+    std::size_t touchingPoints = 0; // where more than one boundary edge leaves
     std::vector<vqk::Vector3> vertices; // what the call appended
     std::vector<vqk::Vector3> normals;
     std::vector<unsigned int> indices;
@@ -197,6 +198,9 @@ inline SolidCheck CheckSolid(const std::shared_ptr<Velquin::VFontChar>& record, 
     std::map<Point2, int> leaving; // boundary edges leaving each position
     for (const auto& e : meshEdges) {
         if (e.second != 0) leaving[e.second > 0 ? e.first.first : e.first.second] += std::abs(e.second);
+    }
+    for (const auto& point : leaving) {
+        if (point.second > 1) ++check.touchingPoints;
     }
     for (const auto& e : edges) {
         if (!problem.str().empty()) break;
