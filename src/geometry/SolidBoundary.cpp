@@ -17,7 +17,7 @@ constexpr std::uint32_t kUnused = kNoEdge;
 } // namespace
 
 void WeldCap(const std::vector<vqk::Vector3>& vertices, const std::vector<unsigned int>& triangles,
-             CapMesh& cap)
+             std::size_t distinctUpTo, CapMesh& cap)
 {
     cap.xy.clear();
     cap.triangles.clear();
@@ -26,42 +26,18 @@ void WeldCap(const std::vector<vqk::Vector3>& vertices, const std::vector<unsign
 
     // Vertex k's cap index, once known; kUnused for a vertex no triangle names.
     std::vector<std::uint32_t> capIndex(vertices.size(), kUnused);
-    std::vector<std::uint32_t> used;
-    used.reserve(vertices.size());
     for (const unsigned int index : triangles) {
         if (index >= vertices.size()) {
             cap.finite = false; // not a mesh of these vertices: nothing sound to build
             return;
         }
-        if (capIndex[index] == kUnused) {
-            capIndex[index] = 0;
-            used.push_back(index);
-        }
+        capIndex[index] = 0;
     }
-    std::sort(used.begin(), used.end());
-
-    // Equal positions sort next to each other; the lowest vertex of each run
-    // stands for the run.
-    std::vector<std::uint32_t> byPosition(used);
-    std::sort(byPosition.begin(), byPosition.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const vqk::Vector3& p = vertices[a];
-        const vqk::Vector3& q = vertices[b];
-        if (p.x != q.x) return p.x < q.x;
-        if (p.y != q.y) return p.y < q.y;
-        return a < b;
-    });
-    std::vector<std::uint32_t> representative(vertices.size(), kUnused);
-    for (std::size_t i = 0; i < byPosition.size(); ++i) {
-        const std::uint32_t v = byPosition[i];
-        const bool samePosition = i > 0 && vertices[byPosition[i - 1]].x == vertices[v].x &&
-                                  vertices[byPosition[i - 1]].y == vertices[v].y;
-        representative[v] = samePosition ? representative[byPosition[i - 1]] : v;
-    }
-
-    cap.xy.reserve(2 * used.size());
-    cap.sourceVertex.reserve(used.size());
-    for (const std::uint32_t v : used) {
-        if (representative[v] != v) {
+    bool mayCoincide = distinctUpTo < vertices.size();
+    cap.xy.reserve(2 * vertices.size());
+    cap.sourceVertex.reserve(vertices.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+        if (capIndex[v] == kUnused) {
             continue;
         }
         const vqk::Vector3& p = vertices[v];
@@ -69,47 +45,98 @@ void WeldCap(const std::vector<vqk::Vector3>& vertices, const std::vector<unsign
             cap.finite = false;
             return;
         }
+        // Below the normal range, division rounds and may join positions.
+        mayCoincide = mayCoincide || (p.x != 0.0f && std::fabs(p.x) < std::numeric_limits<float>::min()) ||
+                      (p.y != 0.0f && std::fabs(p.y) < std::numeric_limits<float>::min());
         capIndex[v] = static_cast<std::uint32_t>(cap.sourceVertex.size());
-        cap.sourceVertex.push_back(v);
+        cap.sourceVertex.push_back(static_cast<std::uint32_t>(v));
         cap.xy.push_back(p.x);
         cap.xy.push_back(p.y);
     }
+
+    if (mayCoincide) {
+        // Equal positions sort next to each other; the first vertex of each
+        // run stands for the run, and the others drop out.
+        const auto count = static_cast<std::uint32_t>(cap.sourceVertex.size());
+        std::vector<std::uint32_t> byPosition(count);
+        for (std::uint32_t i = 0; i < count; ++i) byPosition[i] = i;
+        const std::vector<float>& xy = cap.xy;
+        std::sort(byPosition.begin(), byPosition.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (xy[2 * a] != xy[2 * b]) return xy[2 * a] < xy[2 * b];
+            if (xy[2 * a + 1] != xy[2 * b + 1]) return xy[2 * a + 1] < xy[2 * b + 1];
+            return a < b;
+        });
+        std::vector<std::uint32_t> representative(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t v = byPosition[i];
+            const std::uint32_t before = i > 0 ? byPosition[i - 1] : v;
+            const bool samePosition =
+                i > 0 && xy[2 * before] == xy[2 * v] && xy[2 * before + 1] == xy[2 * v + 1];
+            representative[v] = samePosition ? representative[before] : v;
+        }
+        std::vector<std::uint32_t> renumbered(count);
+        std::uint32_t kept = 0;
+        for (std::uint32_t v = 0; v < count; ++v) {
+            if (representative[v] == v) {
+                renumbered[v] = kept;
+                cap.xy[2 * kept] = cap.xy[2 * v];
+                cap.xy[2 * kept + 1] = cap.xy[2 * v + 1];
+                cap.sourceVertex[kept] = cap.sourceVertex[v];
+                ++kept;
+            }
+        }
+        for (std::uint32_t v = 0; v < count; ++v) renumbered[v] = renumbered[representative[v]];
+        cap.xy.resize(2 * kept);
+        cap.sourceVertex.resize(kept);
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            if (capIndex[v] != kUnused) capIndex[v] = renumbered[capIndex[v]];
+        }
+    }
     cap.triangles.reserve(triangles.size());
     for (const unsigned int index : triangles) {
-        cap.triangles.push_back(capIndex[representative[index]]);
+        cap.triangles.push_back(capIndex[index]);
     }
 }
 
-void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::vector<BoundaryEdge>& edges)
+void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount,
+                       std::vector<BoundaryEdge>& edges)
 {
     edges.clear();
-    // Each directed edge as its undirected key and one bit for its direction;
-    // sorted, an edge's two directions lie side by side and cancel.
-    std::vector<std::uint64_t> keys;
-    keys.reserve(triangles.size());
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        for (int corner = 0; corner < 3; ++corner) {
-            const std::uint32_t from = triangles[t + corner];
-            const std::uint32_t to = triangles[t + (corner == 2 ? 0 : corner + 1)];
-            if (from == to) {
+    // Each directed edge is filed under its lower vertex, as its other vertex
+    // and one bit for its direction; an edge and its reverse then meet in one
+    // short list and cancel in pairs.
+    auto forEachEdge = [&](auto&& visit) {
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const std::uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+            if (a != b) visit(a, b);
+            if (b != c) visit(b, c);
+            if (c != a) visit(c, a);
+        }
+    };
+    // position[v] counts, then ends, then (filled backwards) begins vertex v's
+    // list; position[vertexCount] is the total.
+    std::vector<std::uint32_t> position(vertexCount + 1, 0);
+    forEachEdge([&](std::uint32_t from, std::uint32_t to) { ++position[std::min(from, to)]; });
+    for (std::size_t v = 1; v <= vertexCount; ++v) position[v] += position[v - 1];
+    std::vector<std::uint32_t> filed(position[vertexCount]);
+    forEachEdge([&](std::uint32_t from, std::uint32_t to) {
+        filed[--position[std::min(from, to)]] = (std::max(from, to) << 1) | (from > to ? 1u : 0u);
+    });
+    constexpr std::uint32_t kCancelled = 0xFFFFFFFFu;
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        const std::uint32_t end = position[v + 1];
+        for (std::uint32_t i = position[v]; i < end; ++i) {
+            const std::uint32_t entry = filed[i];
+            if (entry == kCancelled) continue;
+            std::uint32_t j = i + 1;
+            while (j < end && filed[j] != (entry ^ 1u)) ++j;
+            if (j < end) {
+                filed[j] = kCancelled;
                 continue;
             }
-            const std::uint64_t low = std::min(from, to);
-            const std::uint64_t high = std::max(from, to);
-            keys.push_back((low << 33) | (high << 1) | (from > to ? 1u : 0u));
+            const std::uint32_t other = entry >> 1;
+            edges.push_back((entry & 1u) != 0 ? BoundaryEdge{other, v} : BoundaryEdge{v, other});
         }
-    }
-    std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < keys.size();) {
-        const std::uint64_t edge = keys[i] >> 1;
-        long net = 0;
-        for (; i < keys.size() && keys[i] >> 1 == edge; ++i) {
-            net += (keys[i] & 1u) != 0 ? -1 : 1;
-        }
-        const auto low = static_cast<std::uint32_t>(edge >> 32);
-        const auto high = static_cast<std::uint32_t>(edge & 0xFFFFFFFFu);
-        for (; net > 0; --net) edges.push_back({low, high});
-        for (; net < 0; ++net) edges.push_back({high, low});
     }
 }
 
@@ -185,20 +212,19 @@ void ChainBoundaryEdges(const std::vector<BoundaryEdge>& edges, const CapMesh& c
     const std::size_t vertexCount = cap.xy.size() / 2;
     next.assign(edges.size(), kUnused);
 
-    // The edges leaving each vertex, grouped by vertex.
+    // The edges leaving each vertex, grouped by vertex: leavingBegin counts,
+    // then ends, then (filled backwards) begins each group.
     std::vector<std::uint32_t> leavingBegin(vertexCount + 1, 0);
-    for (const BoundaryEdge& e : edges) ++leavingBegin[e.from + 1];
+    for (const BoundaryEdge& e : edges) ++leavingBegin[e.from];
     bool touching = false;
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        touching = touching || leavingBegin[v + 1] > 1;
-        leavingBegin[v + 1] += leavingBegin[v];
+        touching = touching || leavingBegin[v] > 1;
+        if (v > 0) leavingBegin[v] += leavingBegin[v - 1];
     }
+    leavingBegin[vertexCount] = static_cast<std::uint32_t>(edges.size());
     std::vector<std::uint32_t> leaving(edges.size());
-    {
-        std::vector<std::uint32_t> fill(leavingBegin.begin(), leavingBegin.end() - 1);
-        for (std::size_t e = 0; e < edges.size(); ++e) {
-            leaving[fill[edges[e].from]++] = static_cast<std::uint32_t>(e);
-        }
+    for (std::size_t e = edges.size(); e-- > 0;) {
+        leaving[--leavingBegin[edges[e].from]] = static_cast<std::uint32_t>(e);
     }
 
     for (std::size_t e = 0; e < edges.size(); ++e) {

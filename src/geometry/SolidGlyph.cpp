@@ -43,8 +43,12 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     if (!CharTo3DMesh(character, divisor, meshVertices, meshIndices)) {
         return false;
     }
+    // Outline points at one position are one vertex of the mesh already, and
+    // division by a power of two keeps different positions apart.
+    int exponent = 0;
+    const bool exactDivision = std::fabs(std::frexp(divisor, &exponent)) == 0.5f;
     CapMesh cap;
-    WeldCap(meshVertices, meshIndices, cap);
+    WeldCap(meshVertices, meshIndices, exactDivision ? character->outline->points.size() : 0, cap);
     if (!cap.finite) {
         return false;
     }
@@ -53,7 +57,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         return true;
     }
     std::vector<BoundaryEdge> boundary;
-    FindBoundaryEdges(cap.triangles, boundary);
+    FindBoundaryEdges(cap.triangles, cap.sourceVertex.size(), boundary);
     std::vector<std::uint32_t> next;
     ChainBoundaryEdges(boundary, cap, next);
     WallPlan walls;

@@ -3,6 +3,7 @@
 
 #include "geometry/SolidWalls.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velquin {
@@ -10,26 +11,6 @@ namespace Velquin {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-struct Direction {
-    double x;
-    double y;
-};
-
-Direction EdgeVector(const BoundaryEdge& edge, const CapMesh& cap)
-{
-    return {static_cast<double>(cap.xy[2 * edge.to]) - cap.xy[2 * edge.from],
-            static_cast<double>(cap.xy[2 * edge.to + 1]) - cap.xy[2 * edge.from + 1]};
-}
-
-// The outward normal of an edge's wall: the filled region is on the edge's
-// left, so outside is on its right.
-Direction WallNormal(const BoundaryEdge& edge, const CapMesh& cap)
-{
-    const Direction d = EdgeVector(edge, cap);
-    const double length = std::sqrt(d.x * d.x + d.y * d.y);
-    return {d.y / length, -d.x / length};
-}
 
 } // namespace
 
@@ -40,9 +21,18 @@ void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
     plan.startVertex.assign(count, kNoEdge);
     plan.endVertex.assign(count, kNoEdge);
     plan.sharedEnd.assign(count, 0);
+    plan.direction.resize(2 * count);
     plan.loopOrder.clear();
     plan.loopOrder.reserve(count);
+    plan.unled.clear();
 
+    for (std::size_t e = 0; e < count; ++e) {
+        const double x = static_cast<double>(cap.xy[2 * edges[e].to]) - cap.xy[2 * edges[e].from];
+        const double y = static_cast<double>(cap.xy[2 * edges[e].to + 1]) - cap.xy[2 * edges[e].from + 1];
+        const double length = std::sqrt(x * x + y * y);
+        plan.direction[2 * e] = x / length;
+        plan.direction[2 * e + 1] = y / length;
+    }
     std::vector<std::uint8_t> visited(count, 0);
     for (std::uint32_t first = 0; first < count; ++first) {
         for (std::uint32_t e = first; e != kNoEdge && visited[e] == 0; e = next[e]) {
@@ -52,7 +42,10 @@ void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
     }
 
     // A turn below the crease angle is a cosine above the crease angle's.
-    const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
+    // Near a full reversal the two normals cancel and their average has no
+    // direction: such a corner stays split at any crease angle.
+    const double creaseCosine =
+        std::max(std::cos(static_cast<double>(creaseAngle) * kPi / 180.0), -1.0 + 1e-9);
     std::uint32_t vertex = 0;
     for (const std::uint32_t e : plan.loopOrder) {
         const std::uint32_t f = next[e];
@@ -61,14 +54,9 @@ void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
         if (f == kNoEdge) {
             continue;
         }
-        const Direction in = EdgeVector(edges[e], cap);
-        const Direction out = EdgeVector(edges[f], cap);
-        const double cosine = (in.x * out.x + in.y * out.y) /
-                              (std::sqrt(in.x * in.x + in.y * in.y) *
-                               std::sqrt(out.x * out.x + out.y * out.y));
-        // Near a full reversal the two normals cancel and their average has
-        // no direction: such a corner stays split at any crease angle.
-        if (cosine > creaseCosine && cosine > -1.0 + 1e-9) {
+        const double cosine = plan.direction[2 * e] * plan.direction[2 * f] +
+                              plan.direction[2 * e + 1] * plan.direction[2 * f + 1];
+        if (cosine > creaseCosine) {
             plan.sharedEnd[e] = 1;
             plan.startVertex[f] = plan.endVertex[e];
         } else {
@@ -76,9 +64,10 @@ void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
             vertex += 2;
         }
     }
-    for (std::uint32_t& start : plan.startVertex) {
-        if (start == kNoEdge) {
-            start = vertex;
+    for (std::uint32_t e = 0; e < count; ++e) {
+        if (plan.startVertex[e] == kNoEdge) {
+            plan.unled.push_back(e);
+            plan.startVertex[e] = vertex;
             vertex += 2;
         }
     }
@@ -90,38 +79,38 @@ void EmitWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
                std::vector<vqk::Vector3>& vertices, std::vector<vqk::Vector3>& normals,
                std::vector<unsigned int>& indices)
 {
-    const std::size_t base = vertices.size();
-    const std::size_t normalBase = normals.size();
-    vertices.resize(base + plan.vertexCount);
-    normals.resize(normalBase + plan.vertexCount);
-    auto put = [&](std::uint32_t vertex, std::uint32_t capVertex, const Direction& normal) {
+    // The outward normal of an edge's wall: the filled region is on the
+    // edge's left, so outside is on its right.
+    auto put = [&](std::uint32_t capVertex, double normalX, double normalY) {
         const float x = cap.xy[2 * capVertex];
         const float y = cap.xy[2 * capVertex + 1];
-        const vqk::Vector3 n(static_cast<float>(normal.x), static_cast<float>(normal.y), 0.0f);
-        vertices[base + vertex] = vqk::Vector3(x, y, 0.0f);
-        vertices[base + vertex + 1] = vqk::Vector3(x, y, -depth);
-        normals[normalBase + vertex] = n;
-        normals[normalBase + vertex + 1] = n;
+        const vqk::Vector3 normal(static_cast<float>(normalX), static_cast<float>(normalY), 0.0f);
+        vertices.emplace_back(x, y, 0.0f);
+        vertices.emplace_back(x, y, -depth);
+        normals.push_back(normal);
+        normals.push_back(normal);
     };
+    const double* direction = plan.direction.data();
     for (const std::uint32_t e : plan.loopOrder) {
-        const Direction normal = WallNormal(edges[e], cap);
-        put(plan.startVertex[e], edges[e].from, normal);
-        put(plan.endVertex[e], edges[e].to, normal);
-    }
-    // Shared corners take the average of their two quads' normals, written
-    // over the one their first quad gave them.
-    for (const std::uint32_t e : plan.loopOrder) {
-        if (plan.sharedEnd[e] == 0) {
+        const std::uint32_t f = next[e];
+        const double ex = direction[2 * e + 1], ey = -direction[2 * e];
+        if (plan.sharedEnd[e] != 0) {
+            const double x = ex + direction[2 * f + 1];
+            const double y = ey - direction[2 * f];
+            const double length = std::sqrt(x * x + y * y);
+            put(edges[e].to, x / length, y / length);
             continue;
         }
-        const Direction a = WallNormal(edges[e], cap);
-        const Direction b = WallNormal(edges[next[e]], cap);
-        const double x = a.x + b.x;
-        const double y = a.y + b.y;
-        const double length = std::sqrt(x * x + y * y);
-        put(plan.endVertex[e], edges[e].to, Direction{x / length, y / length});
+        put(edges[e].to, ex, ey);
+        if (f != kNoEdge) {
+            put(edges[f].from, direction[2 * f + 1], -direction[2 * f]);
+        }
     }
-
+    // Edges that no loop leads into (none in a sound boundary) start with a
+    // pair of their own, numbered last.
+    for (const std::uint32_t e : plan.unled) {
+        put(edges[e].from, direction[2 * e + 1], -direction[2 * e]);
+    }
     for (const std::uint32_t e : plan.loopOrder) {
         const std::uint32_t startTop = firstVertex + plan.startVertex[e];
         const std::uint32_t endTop = firstVertex + plan.endVertex[e];

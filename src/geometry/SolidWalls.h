@@ -28,9 +28,13 @@ struct CapMesh {
 };
 
 // Keeps the vertices that the triangles use, in their order, with the ones at
-// one position made one, and renumbers the triangles.
+// one position made one, and renumbers the triangles. The caller promises
+// that the triangles never name two of the first distinctUpTo vertices at one
+// position (as CharTo3DMesh's outline points, divided by a power of two), so
+// that only the vertices after them, or positions rounded below float's
+// normal range, have to be sorted out.
 void WeldCap(const std::vector<vqk::Vector3>& vertices, const std::vector<unsigned int>& triangles,
-             CapMesh& cap);
+             std::size_t distinctUpTo, CapMesh& cap);
 
 // An edge of the boundary, from -> to (cap vertices), with the filled region
 // on its left.
@@ -43,7 +47,8 @@ struct BoundaryEdge {
 // another triangle cancels: the boundary of the triangles' union, counted
 // with multiplicity, without edges from a vertex to itself. Every vertex then
 // has as many boundary edges leaving as arriving.
-void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::vector<BoundaryEdge>& edges);
+void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount,
+                       std::vector<BoundaryEdge>& edges);
 
 // The boundary's loops: per edge, the edge that follows it. At a vertex where
 // several edges leave (filled regions that touch at one point), each arriving
@@ -55,15 +60,20 @@ constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
 void ChainBoundaryEdges(const std::vector<BoundaryEdge>& edges, const CapMesh& cap,
                         std::vector<std::uint32_t>& next);
 
-// Where the wall vertices go: per edge, the first of the two wall vertices
-// (top at z = 0, then bottom) at its start and at its end, counted from 0.
-// A corner that turns by less than the crease angle has one pair, shared by
-// the quads on either side; a sharper one has a pair for each.
+// Where the wall vertices go. A corner that turns by less than the crease
+// angle has one pair of wall vertices (top at z = 0, then bottom), shared by
+// the quads on either side; a sharper one has a pair for each. Pairs are
+// numbered from 0 in the order EmitWalls appends them: loop after loop, per
+// edge the pair at its end, then (at a split corner) the next edge's first.
 struct WallPlan {
-    std::vector<std::uint32_t> startVertex;
-    std::vector<std::uint32_t> endVertex;
-    std::vector<std::uint32_t> loopOrder; // every edge once, loop after loop
-    std::vector<std::uint8_t> sharedEnd;  // per edge: the corner at its end is shared
+    std::vector<std::uint32_t> startVertex; // per edge, its first pair's top vertex
+    std::vector<std::uint32_t> endVertex;   // per edge, its last pair's top vertex
+    std::vector<std::uint32_t> loopOrder;   // every edge once, loop after loop
+    // Edges that no edge leads into (none in a sound boundary), in edge
+    // order: their first pairs come last.
+    std::vector<std::uint32_t> unled;
+    std::vector<std::uint8_t> sharedEnd;    // per edge: the corner at its end is shared
+    std::vector<double> direction;          // per edge, its unit direction, x, y
     std::size_t vertexCount = 0;
 };
 

@@ -49,6 +49,7 @@ struct FontCase {
     const char* name;
     std::string path;
     int pixelSize;
+    float divisor; // a power of two keeps the mesh's positions apart; others may join some
 };
 
 void PrintTo(const FontCase& font, std::ostream* os) { *os << font.name << " at " << font.pixelSize << " px"; }
@@ -76,9 +77,9 @@ TEST_P(SolidEveryCharacter, IsClosedOutwardAndOfTheFilledVolume)
         if (!record || !record->outline || record->outline->points.empty()) {
             continue;
         }
-        // Pixels, a depth of a quarter of the size.
+        // A depth of a quarter of the size.
         const VelquinTest::SolidCheck check =
-            VelquinTest::CheckSolid(record, 64.0f, font.pixelSize / 4.0f, 30.0f);
+            VelquinTest::CheckSolid(record, font.divisor, font.pixelSize * 16.0f / font.divisor, 30.0f);
         solids += check.triangleCount > 0 ? 1 : 0;
         if (!check.problem.empty() && ++failed <= 10) {
             char code[16];
@@ -92,9 +93,10 @@ TEST_P(SolidEveryCharacter, IsClosedOutwardAndOfTheFilledVolume)
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, SolidEveryCharacter,
-    testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48},
-                    FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48}),
+    testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48, 64.0f},
+                    FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48, 64.0f},
+                    FontCase{"TexGyreHerosCffDivisor3", VelquinTest::kTexGyreHeros, 48, 3.0f},
+                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 // The medium shade is a checkerboard of squares that touch at their corners
