@@ -105,6 +105,30 @@ public:
                              std::vector<vqk::Vector3>& vertices,
                              std::vector<unsigned int>& indices);
 
+    // A closed solid: the character's filled area extruded from z = 0 down to
+    // z = -depth. Positions are the outline's coordinates divided by divisor
+    // (as CharTo3DMesh); depth is in those output units. Appends as many
+    // normals (unit length) as vertices, one per vertex, and replaces indices
+    // with three per triangle, counter-clockwise seen from outside the solid,
+    // counted from the first vertex appended by this call. The triangles come
+    // in this order: the front cap (z = 0, normals (0, 0, 1)), exactly
+    // CharTo3DMesh's triangles for the record and divisor; the back cap
+    // (z = -depth, normals (0, 0, -1)), the same triangles turned over; then
+    // the side walls, two per edge of the filled region's boundary (non-zero
+    // winding: no wall inside overlapping contours, none for a contour that
+    // encloses nothing). Caps and walls share no vertex. Where the boundary
+    // turns by less than creaseAngle degrees the two wall quads at a corner
+    // share its vertices, with the average of their normals; elsewhere each
+    // quad has its own (30 keeps the joints of flattened curves smooth and
+    // true corners sharp). Returns false, with all three vectors unchanged,
+    // for a null record, an outline without points, a divisor that is 0 or
+    // not finite, a depth that is not finite or not above 0, or a creaseAngle
+    // outside 0 to 180. A record with nothing to fill gives true, nothing
+    // appended and empty indices.
+    static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
+                              float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                              std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);
+
     // Text: shaped by HarfBuzz (kerning, ligatures, marks, joining) and put
     // in visual order by FriBiDi, at the current pixel size, unhinted.
     // "\n", "\r\n" and "\r" end a line; each line is a paragraph of its

@@ -14,6 +14,10 @@ struct TextOptions {
     std::string output; // path of the file to write
 };
 
+struct MeshOptions : TextOptions {
+    float depth = 0.0f; // pixels: above 0, a solid of this depth; 0, the flat mesh
+};
+
 struct RenderOptions : TextOptions {
     std::string color;      // of the ink
     std::string background; // behind it
@@ -25,7 +29,7 @@ std::u32string DecodeText(const std::string& utf8);
 
 // Each returns the exit code, or throws ToolError.
 int RunRender(const RenderOptions& options);
-int RunMesh(const TextOptions& options);
+int RunMesh(const MeshOptions& options);
 int RunList(bool json);
 int RunInfo(const std::string& fontPath);
 

@@ -1,5 +1,6 @@
 // vfont mesh: decomposes and meshes each character of a line of text with the
-// library's geometry operations and writes the result as OBJ or SVG.
+// library's geometry operations (flat, or as solids with --depth) and writes
+// the result as OBJ, binary glTF or SVG.
 
 #include "Commands.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,8 +27,11 @@ namespace vfont {
 namespace {
 
 constexpr float kPixel = 64.0f; // outline units per pixel
+// Joints inside flattened curves turn by a few degrees, true corners by 30 or
+// more: smooth curved walls, sharp corners.
+constexpr float kCreaseAngle = 30.0f;
 
-enum class MeshFormat { Obj, Svg };
+enum class MeshFormat { Obj, Glb, Svg };
 
 MeshFormat FormatOf(const std::string& path)
 {
@@ -35,8 +40,10 @@ MeshFormat FormatOf(const std::string& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "obj") return MeshFormat::Obj;
+    if (extension == "glb") return MeshFormat::Glb;
     if (extension == "svg") return MeshFormat::Svg;
-    throw ToolError(kExitUsage, "cannot tell the format of " + path + ": name it .obj or .svg");
+    throw ToolError(kExitUsage,
+                    "cannot tell the format of " + path + ": name it .obj, .glb or .svg");
 }
 
 // The advance of a space in outline units: Decompose has no record for the
@@ -66,9 +73,17 @@ std::string Narrow(const std::wstring& message)
 
 } // namespace
 
-int RunMesh(const TextOptions& options)
+int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
+    const bool solid = options.depth != 0.0f;
+    if (solid && !(std::isfinite(options.depth) && options.depth > 0.0f)) {
+        throw ToolError(kExitUsage, "--depth needs a positive number of pixels");
+    }
+    if (solid && format == MeshFormat::Svg) {
+        throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
+                                    ".obj or .glb");
+    }
     const std::u32string text = DecodeText(options.text);
 
     Velquin::VFontLibraryFT library;
@@ -103,8 +118,13 @@ int RunMesh(const TextOptions& options)
         }
         PlacedMesh mesh;
         mesh.character = character;
-        // Both return false for a blank outline: then only the pen moves.
-        Velquin::VFontFT::CharTo3DMesh(glyph, kPixel, mesh.vertices, mesh.indices);
+        // All three return false for a blank outline: then only the pen moves.
+        if (solid) {
+            Velquin::VFontFT::CharTo3DSolid(glyph, kPixel, options.depth, kCreaseAngle,
+                                            mesh.vertices, mesh.normals, mesh.indices);
+        } else {
+            Velquin::VFontFT::CharTo3DMesh(glyph, kPixel, mesh.vertices, mesh.indices);
+        }
         Velquin::VFontFT::CharTo3DSegements(glyph, kPixel, mesh.segments);
         const bool indicesInRange =
             std::all_of(mesh.indices.begin(), mesh.indices.end(),
@@ -115,6 +135,7 @@ int RunMesh(const TextOptions& options)
             continue;
         }
         const float offset = pen / kPixel;
+        mesh.originX = offset;
         for (vqk::Vector3& v : mesh.vertices) v.x += offset;
         for (vqk::Vector3& v : mesh.segments) v.x += offset;
         pen += glyph->metrics->GetHorizontalAdvance();
@@ -123,10 +144,12 @@ int RunMesh(const TextOptions& options)
         }
     }
 
-    const MeshSource source{text, fontPath, options.sizePx};
+    const MeshSource source{text, fontPath, options.sizePx, solid ? options.depth : 0.0f};
     OutputFile file(options.output);
     if (format == MeshFormat::Obj) {
         WriteObj(meshes, source, file);
+    } else if (format == MeshFormat::Glb) {
+        WriteGlb(meshes, source, file);
     } else {
         WriteSvg(meshes, source, file);
     }
