@@ -5,6 +5,8 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFaceMetrics.h>
 
+#include "geometry/SmoothOutlineCache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -28,6 +30,10 @@ public:
     void Update(int pixelWidth, int pixelHeight);
     VFaceMetrics GetFaceMetrics() const;
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
+    // Smooth outlines (DecomposeSmooth.cpp); a character is mapped to its
+    // glyph first, so both share smoothCache.
+    std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
+    std::shared_ptr<VFontChar> DecomposeSmoothGlyph(unsigned int glyphIndex, float tolerance);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
     std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
@@ -44,6 +50,8 @@ public:
     std::shared_ptr<TextShaper> textShaper;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
+    // Smooth outlines, apart from glyphCache: see SmoothOutlineKey.
+    SmoothOutlineCache smoothCache;
 };
 
 } // namespace Velquin

@@ -21,13 +21,26 @@ constexpr std::uint32_t kTab = 0x09;
 constexpr std::uint32_t kSpace = 0x20;
 constexpr float kTabSpaces = 8;
 
+// The script of a character: ASCII answered here (letters are Latin, the
+// rest has none of its own), since most text is mostly ASCII.
+hb_script_t ScriptOf(hb_unicode_funcs_t* unicode, std::uint32_t c)
+{
+    if (c < 0x80) {
+        const std::uint32_t letter = c | 0x20;
+        return letter >= 'a' && letter <= 'z' ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+    }
+    return hb_unicode_script(unicode, c);
+}
+
 bool IsWeakScript(hb_script_t script)
 {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
            script == HB_SCRIPT_UNKNOWN;
 }
 
-struct Extent {
+} // namespace
+
+struct TextShaper::Extent {
     float minX = std::numeric_limits<float>::infinity();
     float minY = std::numeric_limits<float>::infinity();
     float maxX = -std::numeric_limits<float>::infinity();
@@ -41,8 +54,6 @@ struct Extent {
         maxY = std::max(maxY, y);
     }
 };
-
-} // namespace
 
 TextShaper::TextShaper(FT_Face face_) : face(face_), font(nullptr), buffer(nullptr)
 {
@@ -89,11 +100,21 @@ void TextShaper::FollowSize()
 
 const TextShaper::Ink& TextShaper::InkOf(hb_codepoint_t glyph)
 {
-    const auto found = inks.find(glyph);
-    if (found != inks.end()) {
-        return found->second;
+    if (glyph < inks.size() && inks[glyph].known) {
+        return inks[glyph];
     }
-    Ink ink;
+    return FindInk(glyph);
+}
+
+const TextShaper::Ink& TextShaper::FindInk(hb_codepoint_t glyph)
+{
+    if (glyph >= inks.size()) {
+        // Glyph indices come from the face, so the array stays within its
+        // glyph count (at most 65536 entries).
+        inks.resize(static_cast<std::size_t>(glyph) + 1);
+    }
+    Ink& ink = inks[glyph];
+    ink.known = true;
     hb_glyph_extents_t extents{};
     if (hb_font_get_glyph_extents(font, glyph, &extents) &&
         (extents.width != 0 || extents.height != 0)) {
@@ -107,7 +128,7 @@ const TextShaper::Ink& TextShaper::InkOf(hb_codepoint_t glyph)
         ink.top = std::max(y0, y1);
         ink.any = true;
     }
-    return inks.emplace(glyph, ink).first->second;
+    return ink;
 }
 
 float TextShaper::TabStop()
@@ -139,7 +160,7 @@ void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
     run.level = levels[0];
     bool resolved = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const hb_script_t script = hb_unicode_script(unicode, text[begin + i]);
+        const hb_script_t script = ScriptOf(unicode, text[begin + i]);
         const bool weak = IsWeakScript(script);
         if (i > 0 && (levels[i] != run.level || (!weak && resolved && script != run.script))) {
             run.end = i;
@@ -159,7 +180,7 @@ void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
 }
 
 void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
-                            VTextLayout& layout)
+                            VTextLayout& layout, Extent& extent)
 {
     const int lineNumber = static_cast<int>(layout.lines.size());
     VTextLine line;
@@ -167,6 +188,7 @@ void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
     line.firstGlyph = layout.glyphs.size();
     const std::size_t count = end - begin;
     if (count == 0) {
+        extent.Add(0, baseline);
         layout.lines.push_back(line);
         return;
     }
@@ -258,6 +280,11 @@ void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
                     glyph.advanceX = stop * (std::floor(penX / stop) + 1) - penX;
                 }
             }
+            const Ink& ink = InkOf(glyph.glyphIndex);
+            if (ink.any) {
+                extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
+                extent.Add(glyph.x + ink.right, glyph.y + ink.top);
+            }
             penX += glyph.advanceX;
             penY += glyph.advanceY;
             left = std::min(left, penX);
@@ -267,6 +294,8 @@ void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
     }
     line.left = left;
     line.right = right;
+    extent.Add(left, baseline);
+    extent.Add(right, baseline);
     line.glyphCount = layout.glyphs.size() - line.firstGlyph;
     layout.lines.push_back(line);
 }
@@ -279,6 +308,7 @@ VTextLayout TextShaper::LayOut(const std::string& utf8)
 
     VTextLayout layout;
     layout.glyphs.reserve(text.size());
+    Extent extent;
     const float lineHeight = static_cast<float>(face->size->metrics.height);
     std::size_t start = 0;
     const std::size_t size = text.size();
@@ -288,26 +318,15 @@ VTextLayout TextShaper::LayOut(const std::string& utf8)
             continue;
         }
         const float baseline = 0.0f - lineHeight * static_cast<float>(layout.lines.size());
-        LayOutLine(start, i, baseline, layout);
+        LayOutLine(start, i, baseline, layout, extent);
         if (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed) {
             ++i;
         }
         start = i + 1;
     }
-    LayOutLine(start, size, 0.0f - lineHeight * static_cast<float>(layout.lines.size()), layout);
+    LayOutLine(start, size, 0.0f - lineHeight * static_cast<float>(layout.lines.size()), layout,
+               extent);
 
-    Extent extent;
-    for (const VTextLine& line : layout.lines) {
-        extent.Add(line.left, line.baseline);
-        extent.Add(line.right, line.baseline);
-    }
-    for (const VLaidOutGlyph& glyph : layout.glyphs) {
-        const Ink& ink = InkOf(glyph.glyphIndex);
-        if (ink.any) {
-            extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
-            extent.Add(glyph.x + ink.right, glyph.y + ink.top);
-        }
-    }
     layout.box.SetExtents(vqk::Vector3(extent.minX, extent.minY, 0),
                           vqk::Vector3(extent.maxX, extent.maxY, 0));
     layoutText = nullptr;

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Velquin {
@@ -40,14 +39,18 @@ private:
     };
     struct Ink {
         float left = 0, bottom = 0, right = 0, top = 0;
-        bool any = false;
+        bool known = false; // asked of HarfBuzz at the current size
+        bool any = false;   // the glyph has ink
     };
+    struct Extent;
 
     // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
     void FollowSize();
-    void LayOutLine(std::size_t begin, std::size_t end, float baseline, VTextLayout& layout);
+    void LayOutLine(std::size_t begin, std::size_t end, float baseline, VTextLayout& layout,
+                    Extent& extent);
     void SplitRuns(std::size_t begin, std::size_t count);
     const Ink& InkOf(hb_codepoint_t glyph);
+    const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
     float TabStop();
 
     FT_Face face;
@@ -55,7 +58,7 @@ private:
     hb_buffer_t* buffer;
     FT_Fixed xScale = 0, yScale = 0;
     FT_UShort xPpem = 0, yPpem = 0;
-    std::unordered_map<hb_codepoint_t, Ink> inks;
+    std::vector<Ink> inks; // by glyph index, grown as glyphs are met
     float tabStop = -1;
     const char* layoutText = nullptr; // the UTF-8 being laid out
 

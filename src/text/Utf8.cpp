@@ -21,10 +21,14 @@ bool IsContinuation(unsigned char byte)
 void DecodeUtf8(const std::string& utf8, std::vector<std::uint32_t>& codePoints,
                 std::vector<std::size_t>& offsets)
 {
-    codePoints.clear();
-    offsets.clear();
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
+    // At most one character per byte: sized once, trimmed at the end.
+    codePoints.resize(size);
+    offsets.resize(size + 1);
+    std::uint32_t* codeOut = codePoints.data();
+    std::size_t* offsetOut = offsets.data();
+    std::size_t count = 0;
     std::size_t i = 0;
     while (i < size) {
         const unsigned char lead = bytes[i];
@@ -32,8 +36,9 @@ void DecodeUtf8(const std::string& utf8, std::vector<std::uint32_t>& codePoints,
         std::size_t length = 0;
         std::uint32_t minimum = 0;
         if (lead < 0x80) {
-            codePoints.push_back(lead);
-            offsets.push_back(i);
+            codeOut[count] = lead;
+            offsetOut[count] = i;
+            ++count;
             ++i;
             continue;
         }
@@ -64,11 +69,14 @@ void DecodeUtf8(const std::string& utf8, std::vector<std::uint32_t>& codePoints,
         if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             Reject(i);
         }
-        codePoints.push_back(code);
-        offsets.push_back(i);
+        codeOut[count] = code;
+        offsetOut[count] = i;
+        ++count;
         i += length;
     }
-    offsets.push_back(size);
+    offsetOut[count] = size;
+    codePoints.resize(count);
+    offsets.resize(count + 1);
 }
 
 } // namespace Velquin

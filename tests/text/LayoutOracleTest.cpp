@@ -1,11 +1,12 @@
 // The layout against HarfBuzz's own command-line shaper, run on each
 // directional run of a line: the same glyphs in the same visual order, at the
-// same positions. Skips where hb-shape (libharfbuzz-bin) or a font is missing.
+// same positions. The build runs hb-shape (libharfbuzz-bin) on the cases of
+// shaping-cases.txt, so that the Windows build is checked against it too;
+// a case skips where that output or its font is missing.
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
 #include "TestFonts.h"
-#include "TextFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,17 @@
 #include <string>
 #include <vector>
 
+#ifndef VELQUIN_SHAPING_CASES
+#error "VELQUIN_SHAPING_CASES must name the file of shaping cases"
+#endif
+#ifndef VELQUIN_SHAPING_ORACLE
+#error "VELQUIN_SHAPING_ORACLE must name the folder of hb-shape's output"
+#endif
+
 using Velquin::VFontLibraryFT;
 using Velquin::VTextLayout;
 
 namespace {
-
-constexpr const char* kHbShape = "/usr/bin/hb-shape";
 
 struct OracleGlyph {
     unsigned int glyph = 0;
@@ -31,22 +37,66 @@ struct OracleGlyph {
 // One directional run of the line, as FriBiDi should find it: its bytes and
 // its direction. Listed in visual order, left to right.
 struct ShapedRun {
-    std::size_t offset, length;
-    const char* direction;
+    std::size_t offset = 0, length = 0;
 };
 
 struct OracleCase {
-    const char* name;
-    const char* font;
-    int size;
+    std::string name;
+    std::string font;
+    int size = 0;
+    std::string features; // "-": the font's defaults, as LayOutText shapes
+    std::vector<ShapedRun> runs;
     std::string text;
-    std::vector<ShapedRun> runs; // empty: the whole text, left to right
-    const char* features = nullptr;
 };
 
-// Parses hb-shape's default output without glyph names:
-// [gid=cluster@xoff,yoff+xadv,yadv|...], offsets and the y advance omitted
-// when zero.
+void PrintTo(const OracleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, separator)) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::vector<OracleCase> LoadCases()
+{
+    std::vector<OracleCase> cases;
+    std::ifstream file(VELQUIN_SHAPING_CASES, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> fields = Split(line, '|');
+        if (fields.size() != 6) {
+            continue;
+        }
+        OracleCase c;
+        c.name = fields[0];
+        c.font = fields[1];
+        c.size = std::stoi(fields[2]);
+        c.features = fields[3];
+        c.text = fields[5];
+        if (fields[4] == "-") {
+            c.runs.push_back({0, c.text.size()});
+        } else {
+            for (const std::string& run : Split(fields[4], ',')) {
+                const std::vector<std::string> parts = Split(run, ':');
+                c.runs.push_back({std::stoul(parts.at(0)), std::stoul(parts.at(1))});
+            }
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
 std::vector<OracleGlyph> ParseHbShape(const std::string& out)
 {
     std::vector<OracleGlyph> glyphs;
@@ -73,66 +123,74 @@ std::vector<OracleGlyph> ParseHbShape(const std::string& out)
     return glyphs;
 }
 
-// hb-shape with FreeType's functions at size * 64, so that its units are
-// 26.6 at that pixel size and its advances FreeType's unhinted ones.
-std::vector<OracleGlyph> RunHbShape(const OracleCase& c, const std::string& text,
-                                    const char* direction)
+// hb-shape's output for run `index` of a case; false where there is none.
+bool ReadOracle(const std::string& name, std::size_t index, std::vector<OracleGlyph>& glyphs)
 {
-    const std::string file = ::testing::TempDir() + "velquin-oracle-" + c.name + ".txt";
-    std::ofstream(file, std::ios::binary) << text;
-    std::string command = std::string(kHbShape) + " --font-funcs=ft --no-glyph-names" +
-                          " --utf8-clusters --font-size=" + std::to_string(c.size * 64) +
-                          " --direction=" + direction + " --text-file='" + file + "' '" + c.font +
-                          "'";
-    if (c.features != nullptr) {
-        command += std::string(" --features='") + c.features + "'";
+    std::ifstream file(std::string(VELQUIN_SHAPING_ORACLE) + "/" + name + "." +
+                           std::to_string(index) + ".txt",
+                       std::ios::binary);
+    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (out.find('[') == std::string::npos) {
+        return false;
     }
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-            out.append(chunk, n);
-        }
-        pclose(pipe);
-    }
-    std::remove(file.c_str());
-    return ParseHbShape(out);
+    glyphs = ParseHbShape(out);
+    return true;
 }
 
-class LayoutOracleTest : public ::testing::TestWithParam<OracleCase> {
-protected:
-    void SetUp() override
-    {
-#if defined(_WIN32)
-        GTEST_SKIP() << "hb-shape is a program of the build machine, not of Windows";
-#endif
-        if (!VelquinTest::FileExists(kHbShape)) {
-            GTEST_SKIP() << "hb-shape not installed (libharfbuzz-bin, scripts/setup)";
+// The glyphs hb-shape gives for the whole line, run after run.
+bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
+{
+    expected.clear();
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+        std::vector<OracleGlyph> run;
+        if (!ReadOracle(c.name, i, run)) {
+            return false;
+        }
+        for (OracleGlyph g : run) {
+            g.cluster += c.runs[i].offset;
+            expected.push_back(g);
         }
     }
-};
+    return true;
+}
+
+std::vector<OracleCase> LaidOutCases()
+{
+    std::vector<OracleCase> cases;
+    for (const OracleCase& c : LoadCases()) {
+        if (c.features == "-") {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+const OracleCase* FindCase(const std::string& name)
+{
+    static const std::vector<OracleCase> cases = LoadCases();
+    for (const OracleCase& c : cases) {
+        if (c.name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+class LayoutOracleTest : public ::testing::TestWithParam<OracleCase> {};
 
 TEST_P(LayoutOracleTest, SameGlyphsAndPositionsAsHbShape)
 {
     const OracleCase& c = GetParam();
     VELQUIN_REQUIRE_FONT(c.font);
-#if !defined(_WIN32)
     std::vector<OracleGlyph> expected;
-    std::vector<ShapedRun> runs = c.runs;
-    if (runs.empty()) {
-        runs.push_back({0, c.text.size(), "ltr"});
-    }
-    for (const ShapedRun& run : runs) {
-        for (OracleGlyph g : RunHbShape(c, c.text.substr(run.offset, run.length), run.direction)) {
-            g.cluster += run.offset;
-            expected.push_back(g);
-        }
+    if (!ExpectedGlyphs(c, expected)) {
+        GTEST_SKIP() << "no hb-shape output for " << c.name
+                     << " (install libharfbuzz-bin, scripts/setup, and rebuild)";
     }
     ASSERT_FALSE(expected.empty()) << "hb-shape gave no glyphs";
 
     VFontLibraryFT library;
-    auto font = library.CreateFontFT(c.font, 0, c.size);
+    auto font = library.CreateFontFT(c.font.c_str(), 0, c.size);
     ASSERT_NE(font, nullptr);
     VTextLayout layout = font->LayOutText(c.text);
     ASSERT_EQ(layout.lines.size(), 1u);
@@ -152,63 +210,35 @@ TEST_P(LayoutOracleTest, SameGlyphsAndPositionsAsHbShape)
         pen += want.xAdvance;
     }
     EXPECT_EQ(layout.lines[0].right, pen);
-#endif
 }
 
-const std::string kMixedLtr = "Hello \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D world";  // Hello שלום world
-const std::string kMixedRtl = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D Hello \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";  // שלום Hello עולם
-const std::string kHebrewNumber = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123";  // שלום 123
-
 INSTANTIATE_TEST_SUITE_P(
-    Scripts, LayoutOracleTest,
-    ::testing::Values(
-        OracleCase{"LatinKerning", VelquinTest::kDejaVuSans, 48, "AVATAR To. WAVE Type", {}},
-        OracleCase{"LatinLigatures", VelquinTest::kDejaVuSans, 40, "office flow", {}},
-        OracleCase{"LatinAccents", VelquinTest::kFreeSerif, 36, "A\xCC\x8A\xC3\x89 E\xCC\x81\xCC\x83", {}},
-        OracleCase{"ArabicDejaVu", VelquinTest::kDejaVuSans, 40,
-                   "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85",
-                   {{0, 25, "rtl"}}},
-        OracleCase{"ArabicAmiriMarks", VelquinTest::kAmiri, 40,
-                   "\xD8\xA8\xD9\x90\xD8\xB3\xD9\x92\xD9\x85\xD9\x90 \xD8\xA7\xD9\x84\xD9\x84\xD9\x91\xD9\x8E\xD9\x87\xD9\x90",
-                   {{0, 27, "rtl"}}},
-        OracleCase{"HebrewPointed", VelquinTest::kDejaVuSans, 40,
-                   "\xD7\xA9\xD6\xB8\xD7\x81\xD7\x9C\xD7\x95\xD6\xB9\xD7\x9D \xD7\xA2\xD7\x95\xD6\xB9\xD7\x9C\xD6\xB8\xD7\x9D",
-                   {{0, 27, "rtl"}}},
-        OracleCase{"MixedInLeftToRight", VelquinTest::kDejaVuSans, 32, kMixedLtr,
-                   {{0, 6, "ltr"}, {6, 8, "rtl"}, {14, 6, "ltr"}}},
-        OracleCase{"MixedInRightToLeft", VelquinTest::kDejaVuSans, 32, kMixedRtl,
-                   {{14, 9, "rtl"}, {9, 5, "ltr"}, {0, 9, "rtl"}}},
-        OracleCase{"HebrewWithNumber", VelquinTest::kDejaVuSans, 32, kHebrewNumber,
-                   {{9, 3, "ltr"}, {0, 9, "rtl"}}},
-        OracleCase{"Devanagari", VelquinTest::kLohitDevanagari, 40,
-                   "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xBF\xE0\xA4\xAF "
-                   "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80",
-                   {}}),
+    Scripts, LayoutOracleTest, ::testing::ValuesIn(LaidOutCases()),
     [](const ::testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
+
+TEST(LayoutOracle, CasesAreThere)
+{
+    EXPECT_GE(LaidOutCases().size(), 10u) << VELQUIN_SHAPING_CASES;
+}
 
 // The Latin case only shows kerning if its pairs are kerned at all.
 TEST(LayoutOracle, LatinCaseHasKerningPairs)
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "hb-shape is a program of the build machine, not of Windows";
-#else
-    if (!VelquinTest::FileExists(kHbShape)) {
-        GTEST_SKIP() << "hb-shape not installed (libharfbuzz-bin, scripts/setup)";
+    const OracleCase* kerned = FindCase("LatinKerning");
+    const OracleCase* unkerned = FindCase("LatinUnkerned");
+    ASSERT_NE(kerned, nullptr);
+    ASSERT_NE(unkerned, nullptr);
+    VELQUIN_REQUIRE_FONT(kerned->font);
+    std::vector<OracleGlyph> a, b;
+    if (!ExpectedGlyphs(*kerned, a) || !ExpectedGlyphs(*unkerned, b)) {
+        GTEST_SKIP() << "no hb-shape output (install libharfbuzz-bin, scripts/setup, and rebuild)";
     }
-    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
-    OracleCase kerned{"Kerned", VelquinTest::kDejaVuSans, 48, "AVATAR To. WAVE Type", {}};
-    OracleCase unkerned = kerned;
-    unkerned.name = "Unkerned";
-    unkerned.features = "-kern";
-    const auto a = RunHbShape(kerned, kerned.text, "ltr");
-    const auto b = RunHbShape(unkerned, unkerned.text, "ltr");
     ASSERT_EQ(a.size(), b.size());
     int kernedPairs = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         kernedPairs += a[i].xAdvance != b[i].xAdvance;
     }
     EXPECT_GE(kernedPairs, 5);
-#endif
 }
 
 } // namespace

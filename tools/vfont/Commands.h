@@ -20,6 +20,10 @@ struct TextOptions : FontOptions {
     std::string output; // path of the file to write, "-" for standard output
 };
 
+struct MeshOptions : TextOptions {
+    float depth = 0.0f; // pixels: above 0, a solid of this depth; 0, the flat mesh
+};
+
 struct RenderOptions : TextOptions {
     std::string color;      // of the ink
     std::string background; // behind it
@@ -45,7 +49,7 @@ char32_t CharacterAt(const std::string& utf8, std::size_t cluster);
 
 // Each returns the exit code, or throws ToolError.
 int RunRender(const RenderOptions& options);
-int RunMesh(const TextOptions& options);
+int RunMesh(const MeshOptions& options);
 int RunList(bool json);
 int RunInfo(const FontOptions& options);
 

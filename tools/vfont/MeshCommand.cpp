@@ -1,5 +1,6 @@
-// vfont mesh: lays the text out with the library, decomposes and meshes each
-// glyph with its geometry operations and writes the result as OBJ or SVG.
+// vfont mesh: lays the text out, decomposes and meshes each glyph with the
+// library's geometry operations (flat, or as solids with --depth) and writes
+// the result as OBJ, binary glTF or SVG.
 
 #include "Commands.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,8 +27,11 @@ namespace vfont {
 namespace {
 
 constexpr float kPixel = 64.0f; // outline units per pixel
+// Joints inside flattened curves turn by a few degrees, true corners by 30 or
+// more: smooth curved walls, sharp corners.
+constexpr float kCreaseAngle = 30.0f;
 
-enum class MeshFormat { Obj, Svg };
+enum class MeshFormat { Obj, Glb, Svg };
 
 // Standard output gets OBJ, the format of the two that pipes take.
 MeshFormat FormatOf(const std::string& path)
@@ -37,8 +42,10 @@ MeshFormat FormatOf(const std::string& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "obj") return MeshFormat::Obj;
+    if (extension == "glb") return MeshFormat::Glb;
     if (extension == "svg") return MeshFormat::Svg;
-    throw ToolError(kExitUsage, "cannot tell the format of " + path + ": name it .obj or .svg");
+    throw ToolError(kExitUsage,
+                    "cannot tell the format of " + path + ": name it .obj, .glb or .svg");
 }
 
 std::string Narrow(const std::wstring& message)
@@ -50,9 +57,17 @@ std::string Narrow(const std::wstring& message)
 
 } // namespace
 
-int RunMesh(const TextOptions& options)
+int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
+    const bool solid = options.depth != 0.0f;
+    if (solid && !(std::isfinite(options.depth) && options.depth > 0.0f)) {
+        throw ToolError(kExitUsage, "--depth needs a positive number of pixels");
+    }
+    if (solid && format == MeshFormat::Svg) {
+        throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
+                                    ".obj or .glb");
+    }
     CharacterFailures failures("mesh", "meshed");
     const PreparedText text = PrepareText(options.text);
 
@@ -83,8 +98,13 @@ int RunMesh(const TextOptions& options)
         }
         PlacedMesh mesh;
         mesh.character = character;
-        // Both return false for a blank outline: then there is nothing to place.
-        Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
+        // All three return false for a blank outline: then there is nothing to place.
+        if (solid) {
+            Velquin::VFontFT::CharTo3DSolid(outline, kPixel, options.depth, kCreaseAngle,
+                                            mesh.vertices, mesh.normals, mesh.indices);
+        } else {
+            Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
+        }
         Velquin::VFontFT::CharTo3DSegements(outline, kPixel, mesh.segments);
         const bool indicesInRange =
             std::all_of(mesh.indices.begin(), mesh.indices.end(),
@@ -95,6 +115,8 @@ int RunMesh(const TextOptions& options)
         }
         const float x = glyph.x / kPixel;
         const float y = glyph.y / kPixel;
+        mesh.originX = x;
+        mesh.originY = y;
         for (vqk::Vector3& v : mesh.vertices) {
             v.x += x;
             v.y += y;
@@ -108,10 +130,13 @@ int RunMesh(const TextOptions& options)
         }
     }
 
-    const MeshSource source{DecodeUtf8(text.utf8), opened.path, opened.metrics.pixelHeight};
+    const MeshSource source{DecodeUtf8(text.utf8), opened.path, opened.metrics.pixelHeight,
+                            solid ? options.depth : 0.0f};
     OutputFile file(options.output);
     if (format == MeshFormat::Obj) {
         WriteObj(meshes, source, file);
+    } else if (format == MeshFormat::Glb) {
+        WriteGlb(meshes, source, file);
     } else {
         WriteSvg(meshes, source, file);
     }

@@ -12,8 +12,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -224,13 +227,26 @@ int Run(int argc, char** argv)
         ->type_name("COLOR")
         ->capture_default_str();
 
-    vfont::TextOptions mesh;
+    vfont::MeshOptions mesh;
     mesh.sizePx = vfont::kDefaultSize;
     mesh.text = vfont::kDefaultText;
     mesh.output = "vfont-mesh.svg";
     CLI::App* meshCommand = app.add_subcommand(
-        "mesh", "triangulate each glyph; write OBJ (pixels, y up) or SVG, by -o's extension");
+        "mesh", "triangulate each character; write OBJ (pixels, y up), binary glTF (.glb) or SVG, "
+                "by -o's extension");
     AddTextOptions(*meshCommand, mesh);
+    meshCommand
+        ->add_option("--depth", mesh.depth,
+                     "extrude each character to a closed solid this deep, with normals (.obj, .glb)")
+        ->type_name("PX")
+        ->check([](const std::string& value) {
+            char* end = nullptr;
+            const double depth = std::strtod(value.c_str(), &end);
+            return end != value.c_str() && *end == '\0' && std::isfinite(depth) && depth > 0.0 &&
+                           depth <= std::numeric_limits<float>::max()
+                       ? std::string()
+                       : "needs a positive number of pixels, not " + value;
+        });
 
     bool json = false;
     CLI::App* listCommand =
