@@ -256,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(DecodePng(folder / "images/real.png").ok);
                     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"images", "link.png"}));
                 }},
+        ToolRun{"MeshToStandardOutputIsObj", Args{"mesh", "--font", kBlocks, "--text", "A", "-o", "-"},
+                0, "vfont: wrote standard output (", "\no U+0041\nv 0 0 0\n"},
+        ToolRun{"FaceOfACollection", Args{"render", "--font", Fixture("collection.ttc"), "--face", "1", "-o", "f.png"},
+                0, "", " face 1 at 48 px)", "", "f.png"},
         // The listing's keys read as Windows's value names.
         ToolRun{"ListKeysAreFontNames", Args{"list"}, 0, "",
                 std::string("DejaVu Sans Book (TrueType)\t") + VelquinTest::kDejaVuSans + "\n",

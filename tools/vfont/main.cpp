@@ -173,7 +173,7 @@ CLI::Validator WholeNumber(int low, int high)
         "", "");
 }
 
-void AddFontOptions(CLI::App& command, vfont::FontOptions& options)
+void AddFontOptions(CLI::App& command, vfont::FontOptions& options, bool drawing = true)
 {
     command.add_option("--font", options.fontPath,
                        "font file (default: DejaVu Sans or another common sans-serif font, "
@@ -187,8 +187,10 @@ void AddFontOptions(CLI::App& command, vfont::FontOptions& options)
         ->type_name("PX")
         ->check(WholeNumber(1, vfont::kMaximumSize))
         ->capture_default_str();
-    command.add_flag("--nearest-size", options.nearestSize,
-                     "a bitmap font without that size uses its nearest one");
+    if (drawing) {
+        command.add_flag("--nearest-size", options.nearestSize,
+                         "a bitmap font without that size uses its nearest one");
+    }
 }
 
 void AddTextOptions(CLI::App& command, vfont::TextOptions& options)
@@ -257,7 +259,7 @@ int Run(int argc, char** argv)
     info.sizePx = vfont::kDefaultSize;
     CLI::App* infoCommand =
         app.add_subcommand("info", "describe a face of a font file and its metrics at a size");
-    AddFontOptions(*infoCommand, info);
+    AddFontOptions(*infoCommand, info, false); // a bitmap font is shown at its nearest size
 
     // Without this, CLI11 takes an unknown first word for a stray argument and
     // only says that a subcommand is missing.
