@@ -1,10 +1,11 @@
-// vfont: renders a line of text to PNG, meshes it to OBJ or SVG, lists the
-// installed fonts and describes a font file, all through VelquinFont.
+// vfont: renders text to PNG, meshes it to OBJ, glTF or SVG, lists the
+// installed fonts and describes a font file, all through VelquinFont. This
+// file holds the command line: each subcommand's options, then its Run
+// function (Commands.h).
 
 #include "Commands.h"
 
 #include "DefaultFont.h"
-#include "Text.h"
 #include "ToolError.h"
 
 #include <velquin/VFontLibraryFT.h>
@@ -20,133 +21,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
-
-namespace vfont {
-
-PreparedText PrepareText(const std::string& utf8)
-{
-    std::u32string text;
-    try {
-        text = DecodeUtf8(utf8);
-    } catch (const InvalidUtf8& error) {
-        throw ToolError(kExitUsage, std::string("--text is not valid UTF-8: ") + error.what() +
-                                        " at byte " + std::to_string(error.byteOffset));
-    }
-    if (text.empty()) {
-        throw ToolError(kExitUsage, "--text is empty: there is nothing to draw");
-    }
-    PreparedText prepared;
-    prepared.characterCount = text.size();
-    std::u32string kept;
-    for (char32_t c : text) {
-        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-        if (control && c != U'\t' && c != U'\n' && c != U'\r') {
-            prepared.leftOut.push_back(c);
-            continue;
-        }
-        kept.push_back(c);
-    }
-    prepared.utf8 = EncodeUtf8(kept);
-    return prepared;
-}
-
-void PreparedText::ReportLeftOut(CharacterFailures& failures) const
-{
-    for (char32_t c : leftOut) {
-        failures.Report(c, "a control character, which the layout does not handle");
-    }
-}
-
-char32_t CharacterAt(const std::string& utf8, std::size_t cluster)
-{
-    std::size_t length = 1;
-    if (cluster < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[cluster]);
-        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    }
-    try {
-        const std::u32string decoded = DecodeUtf8(utf8.substr(std::min(cluster, utf8.size()), length));
-        return decoded.empty() ? 0 : decoded[0];
-    } catch (const InvalidUtf8&) {
-        return 0xFFFD;
-    }
-}
-
-void CharacterFailures::Report(char32_t character, const std::string& reason)
-{
-    ++count;
-    std::cerr << "vfont: cannot " << verb << " " << DescribeCharacter(character) << ": " << reason
-              << "\n";
-}
-
-int CharacterFailures::Finish(std::size_t characterCount, const std::string& outputPath) const
-{
-    if (count == 0) {
-        return kExitOk;
-    }
-    std::cerr << "vfont: " << count << " of " << characterCount << " characters could not be "
-              << participle << "; " << outputPath << " was written without them\n";
-    return kExitSomeCharacters;
-}
-
-namespace {
-
-// A JSON string. Text that is not UTF-8 (a system code page) has its high
-// bytes taken as Latin-1, so the output stays valid JSON.
-std::string JsonString(const std::string& text)
-{
-    std::u32string characters;
-    try {
-        characters = DecodeUtf8(text);
-    } catch (const InvalidUtf8&) {
-        characters.clear();
-        for (char c : text) characters.push_back(static_cast<unsigned char>(c));
-    }
-    std::string json = "\"";
-    for (char32_t c : characters) {
-        if (c == U'"' || c == U'\\') {
-            json.push_back('\\');
-            json.push_back(static_cast<char>(c));
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-            json += escape;
-        } else {
-            json += EncodeUtf8(std::u32string(1, c));
-        }
-    }
-    return json + "\"";
-}
-
-} // namespace
-
-int RunList(bool json)
-{
-    std::unordered_map<std::string, std::string> fonts;
-    if (!Velquin::VFontLibraryFT::ListSystemFonts(fonts)) {
-        throw ToolError(kExitFailure, "cannot read the list of installed fonts");
-    }
-    std::vector<std::pair<std::string, std::string>> sorted(fonts.begin(), fonts.end());
-    std::sort(sorted.begin(), sorted.end());
-    if (json) {
-        std::cout << "[";
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            std::cout << (i == 0 ? "\n" : ",\n") << "  {\"key\": " << JsonString(sorted[i].first)
-                      << ", \"path\": " << JsonString(sorted[i].second) << "}";
-        }
-        std::cout << (sorted.empty() ? "]\n" : "\n]\n");
-    } else {
-        for (const auto& font : sorted) {
-            std::cout << font.first << "\t" << font.second << "\n";
-        }
-    }
-    return kExitOk;
-}
-
-} // namespace vfont
 
 namespace {
 
