@@ -31,7 +31,9 @@ std::string Narrow(const std::wstring& message)
     std::string out;
     out.reserve(message.size());
     for (wchar_t c : message) {
-        out.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+        // Unsigned, so that one test serves a signed and an unsigned wchar_t.
+        const auto code = static_cast<unsigned long>(c);
+        out.push_back(code < 0x80 ? static_cast<char>(code) : '?');
     }
     return out;
 }
