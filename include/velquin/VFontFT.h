@@ -153,15 +153,17 @@ public:
     std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
 
     // Lays the text out, decomposes each glyph smoothly (tolerance as for
-    // DecomposeGlyph), triangulates it as CharTo3DMesh does and moves it to
-    // its place: a vertex at outline point p of a glyph at (x, y) is
-    // ((p.x + x) / divisor, (p.y + y) / divisor, 0). Appends to vertices and
-    // to indices (three per triangle), each index counting from the start of
-    // vertices, so the two make one mesh of the whole string. A glyph that
-    // cannot be decomposed or meshed adds nothing and is listed in the
-    // result. Throws std::invalid_argument, with both vectors unchanged, for
-    // text that is not UTF-8, a tolerance that is not finite or not above 0,
-    // or a divisor that is 0 or not finite.
+    // DecomposeGlyph), triangulates it with CharTo3DMesh at divisor and moves
+    // it to its place: each of its vertices plus (x / divisor, y / divisor,
+    // 0) for a glyph at (x, y). Appends to vertices and to indices (three per
+    // triangle), each index counting from the start of vertices, so the two
+    // make one mesh of the whole string. A glyph that cannot be decomposed or
+    // gives no triangles adds nothing and is listed in the result; blank
+    // glyphs (spaces) add nothing and are not. Throws std::invalid_argument,
+    // with both vectors unchanged, for text that is not UTF-8, a tolerance
+    // that is not finite or not above 0, or a divisor that is 0 or not
+    // finite; std::length_error when the vertices would outgrow unsigned int
+    // indices (the vectors are then as they were).
     VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                            std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
 
