@@ -472,12 +472,13 @@ TEST_F(ToolTest, AnOutputFolderIsNotReplaced)
 
 TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
 {
-    // 'B' of the faults font lies on one line: its outline has no fill
-    // orientation; 'C' cannot be loaded at all.
+    // 'B' of the faults font lies on one line: its outline encloses nothing;
+    // 'C' cannot be loaded at all.
     const ToolResult result =
         Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): [ERROR] The orientation"));
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): its outline gives no "
+                                      "triangles: it encloses no area"));
     EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
     EXPECT_THAT(result.err,
                 HasSubstr("vfont: 2 of 4 characters could not be meshed; faults.obj was written "
@@ -487,9 +488,9 @@ TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
     ASSERT_TRUE(obj.ok) << obj.error;
     EXPECT_EQ(obj.objects, 2);
     EXPECT_EQ(obj.x.size(), 8u);
-    // The characters left out keep the room the layout gave them: B its
-    // advance (16 px), C none, as it cannot be loaded; A is 8 px wide.
-    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 2 * 16.0f + 8.0f);
+    // The characters left out keep the room the layout gives them, an advance
+    // of 16 px each: the second A starts at 48, and it is 8 px wide.
+    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 3 * 16.0f + 8.0f);
 }
 
 TEST_F(ToolTest, RenderReportsACharacterThatCannotBeRendered)

@@ -8,7 +8,6 @@
 #include "MeshWriters.h"
 #include "OutputFile.h"
 #include "Text.h"
-#include "TextLayout.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
@@ -27,6 +26,8 @@ namespace vfont {
 namespace {
 
 constexpr float kPixel = 64.0f; // outline units per pixel
+// How far the outline's chords may stray from its curves, in pixels.
+constexpr float kTolerance = 0.1f;
 // Joints inside flattened curves turn by a few degrees, true corners by 30 or
 // more: smooth curved walls, sharp corners.
 constexpr float kCreaseAngle = 30.0f;
@@ -78,21 +79,18 @@ int RunMesh(const MeshOptions& options)
     Velquin::VFontFT& font = *opened.font;
     text.ReportLeftOut(failures);
 
-    const Velquin::VTextLayout layout = LayOutCharacters(font, text.utf8);
+    const Velquin::VTextLayout layout = font.LayOutText(text.utf8);
     std::vector<PlacedMesh> meshes;
     for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
         const char32_t character = CharacterAt(text.utf8, glyph.cluster);
         std::shared_ptr<Velquin::VFontChar> outline;
         try {
-            outline = OutlineOfGlyph(font, glyph);
+            outline = font.DecomposeGlyph(glyph.glyphIndex, kTolerance);
         } catch (const std::wstring& message) {
             failures.Report(character, Narrow(message));
             continue;
         }
-        if (outline == nullptr) { // the space and other glyphs without outline
-            continue;
-        }
-        if (outline->outline == nullptr || outline->metrics == nullptr) {
+        if (outline == nullptr || outline->outline == nullptr || outline->metrics == nullptr) {
             failures.Report(character, "the font gave no outline");
             continue;
         }
@@ -106,6 +104,10 @@ int RunMesh(const MeshOptions& options)
             Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
         }
         Velquin::VFontFT::CharTo3DSegements(outline, kPixel, mesh.segments);
+        if (mesh.indices.empty() && !outline->outline->points.empty()) {
+            failures.Report(character, "its outline gives no triangles: it encloses no area");
+            continue;
+        }
         const bool indicesInRange =
             std::all_of(mesh.indices.begin(), mesh.indices.end(),
                         [&](unsigned int index) { return index < mesh.vertices.size(); });

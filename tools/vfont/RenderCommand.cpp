@@ -9,7 +9,6 @@
 #include "OutputFile.h"
 #include "PngWriter.h"
 #include "Text.h"
-#include "TextLayout.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
@@ -127,7 +126,7 @@ int RunRender(const RenderOptions& options)
     Velquin::VFontFT& font = *opened.font;
     text.ReportLeftOut(failures);
 
-    const Velquin::VTextLayout layout = LayOut(font, text.utf8);
+    const Velquin::VTextLayout layout = font.LayOutText(text.utf8);
     const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,
                              opened.metrics.pixelHeight);
     std::vector<PlacedBitmap> placed;
@@ -140,7 +139,7 @@ int RunRender(const RenderOptions& options)
             colored.push_back(std::move(color));
             continue;
         }
-        std::shared_ptr<Velquin::VFontBitmap> bitmap = RenderGlyph(font, glyph);
+        std::shared_ptr<Velquin::VFontBitmap> bitmap = font.CreateGlyphBitmap(glyph.glyphIndex);
         if (bitmap == nullptr) {
             failures.Report(CharacterAt(text.utf8, glyph.cluster), "the font cannot render its glyph");
             continue;
