@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,6 +198,77 @@ TEST_F(ToolTest, RenderMatchesTheLibrarysBitmapOnDejaVuSans)
             const int y = baselineRow - 1 - (static_cast<int>(expected->OffsetY()) + row);
             ASSERT_NEAR(png.At(x, y)[0], 255 - coverage, 1) << column << "," << row;
         }
+    }
+}
+
+// The image is the library's layout drawn: each glyph's bitmap at its pen
+// position rounded to pixels, so kerning, joining and right-to-left order are
+// the layout's own.
+TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const std::vector<std::pair<std::string, std::string>> texts{
+        {"kerning", "AVATAR To."},
+        {"arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},            // marhaba
+        {"mixed", "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def\nline two"}};  // Hebrew shalom
+    for (const auto& [name, text] : texts) {
+        Velquin::VFontLibraryFT library;
+        auto font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+        ASSERT_NE(font, nullptr);
+        const Velquin::VTextLayout layout = font->LayOutText(text);
+        struct Placed {
+            std::shared_ptr<Velquin::VFontBitmap> bitmap;
+            int left, bottom;
+        };
+        std::vector<Placed> placed;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (const Velquin::VTextLine& line : layout.lines) {
+            minX = std::min(minX, static_cast<int>(std::lround(line.left / 64)));
+            maxX = std::max(maxX, static_cast<int>(std::lround(line.right / 64)));
+            minY = std::min(minY, static_cast<int>(std::lround(line.baseline / 64)));
+            maxY = std::max(maxY, static_cast<int>(std::lround(line.baseline / 64)));
+        }
+        for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex);
+            ASSERT_NE(bitmap, nullptr);
+            if (bitmap->IsBlank()) continue;
+            const Placed p{bitmap,
+                           static_cast<int>(std::lround(glyph.x / 64) + std::lround(bitmap->OffsetX())),
+                           static_cast<int>(std::lround(glyph.y / 64) + std::lround(bitmap->OffsetY()))};
+            minX = std::min(minX, p.left);
+            maxX = std::max(maxX, p.left + bitmap->width);
+            minY = std::min(minY, p.bottom);
+            maxY = std::max(maxY, p.bottom + bitmap->height);
+            placed.push_back(p);
+        }
+        const int margin = 6;
+        const int width = maxX - minX + 2 * margin, height = maxY - minY + 2 * margin;
+        std::vector<int> coverage(static_cast<std::size_t>(width) * height, 0);
+        for (const Placed& p : placed) {
+            for (int row = 0; row < p.bitmap->height; ++row) {
+                for (int column = 0; column < p.bitmap->width; ++column) {
+                    const int value = p.bitmap->pixels[2 * (row * p.bitmap->width + column) + 1];
+                    int& target = coverage[static_cast<std::size_t>(maxY + margin - 1 - (p.bottom + row)) * width +
+                                           (p.left - minX + margin + column)];
+                    target = target + value - (target * value + 127) / 255;
+                }
+            }
+        }
+
+        const ToolResult result = Run({"render", "--font", VelquinTest::kDejaVuSans, "--text", text,
+                                       "-o", name + ".png"});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        const DecodedPng png = DecodePng(folder / (name + ".png"));
+        ASSERT_TRUE(png.ok) << png.error;
+        ASSERT_EQ(png.width, width) << name;
+        ASSERT_EQ(png.height, height) << name;
+        int differing = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += std::abs(png.At(x, y)[0] - (255 - coverage[static_cast<std::size_t>(y) * width + x])) > 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
     }
 }
 
