@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -549,15 +550,29 @@ TEST_F(ToolTest, AnOutputFolderIsNotReplaced)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.png"}) << "no temporary file left";
 }
 
-TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
+// 'B' of the faults font lies on one line: its outline encloses nothing (and
+// has no fill orientation, which Decompose refuses); 'C' cannot be loaded.
+struct FaultsCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string messageForB;
+};
+
+void PrintTo(const FaultsCase& c, std::ostream* os)
 {
-    // 'B' of the faults font lies on one line: its outline encloses nothing;
-    // 'C' cannot be loaded at all.
-    const ToolResult result =
-        Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
+    *os << c.name;
+}
+
+class MeshFaults : public ToolTest, public ::testing::WithParamInterface<FaultsCase> {};
+
+TEST_P(MeshFaults, ReportsACharacterWithoutOutlineAndKeepsTheOthers)
+{
+    std::vector<std::string> arguments{"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA",
+                                       "-o", "faults.obj"};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    const ToolResult result = Run(arguments);
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): its outline gives no "
-                                      "triangles: it encloses no area"));
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): " + GetParam().messageForB));
     EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
     EXPECT_THAT(result.err,
                 HasSubstr("vfont: 2 of 4 characters could not be meshed; faults.obj was written "
@@ -572,22 +587,12 @@ TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
     EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 3 * 16.0f + 8.0f);
 }
 
-// With --control-points the outlines are Decompose's, which refuses 'B' for
-// having no fill orientation; 'C' still cannot be loaded.
-TEST_F(ToolTest, MeshControlPointsReportsDecomposesErrors)
-{
-    const ToolResult result = Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA",
-                                   "--control-points", "-o", "faults.obj"});
-    EXPECT_EQ(result.exitCode, 3);
-    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): [ERROR] The orientation"));
-    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
-    EXPECT_EQ(LineCount(result.err), 3);
-    const ParsedObj obj = ParseObj(folder / "faults.obj");
-    ASSERT_TRUE(obj.ok) << obj.error;
-    EXPECT_EQ(obj.objects, 2);
-    EXPECT_EQ(obj.x.size(), 8u);
-    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 3 * 16.0f + 8.0f);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, MeshFaults,
+    ::testing::Values(
+        FaultsCase{"Smooth", {}, "its outline gives no triangles: it encloses no area"},
+        FaultsCase{"ControlPoints", {"--control-points"}, "[ERROR] The orientation"}),
+    [](const ::testing::TestParamInfo<FaultsCase>& info) { return std::string(info.param.name); });
 
 // The ring of the smooth fixture at 16 px (26.6 units are font units): two
 // circles of four quadratics each, of second differences 400 sqrt 2 and
