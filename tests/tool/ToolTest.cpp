@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
-#include <ostream>
 #include <vector>
 
 namespace {
