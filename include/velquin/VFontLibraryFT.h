@@ -41,8 +41,11 @@ public:
     std::shared_ptr<VFontFT> CreateFontFT(const char* path, int faceIndex, int pixelWidth,
                                           int pixelHeight);
 
-    // Adds the installed TrueType and OpenType font files to fonts: key, the
-    // file entry as the system registers it; value, its full path. Existing
+    // Adds the installed TrueType and OpenType font files to fonts: key, on
+    // Windows the file entry as the registry holds it, elsewhere (from
+    // fontconfig) the name Windows would give the font's registry value
+    // ("DejaVu Sans Bold (TrueType)"), unique per file; value, its full
+    // path. Existing
     // entries under other keys stay. Returns false, with fonts unchanged, when
     // the system's font list cannot be read.
     static bool ListSystemFonts(std::unordered_map<std::string, std::string>& fonts);
