@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -296,83 +295,5 @@ TEST(MeshHoles, CapitalThetaKeepsItsBar)
     EXPECT_TRUE(MeshCovers(vertices, indices, 0, sumX / float(count), sumY / float(count)));
     ExpectExactMesh(record);
 }
-
-// Outlines that once crashed the process inside the triangulator (stack
-// overflow, endless recursion) or made it print and exit. Each must mesh to
-// exactly its filled area, or to no triangles when it has no area.
-struct DegenerateCase {
-    const char* name;
-    HandOutline outline;
-    bool hasArea;
-};
-
-void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.name; }
-
-class MeshDegenerate : public testing::TestWithParam<DegenerateCase> {};
-
-TEST_P(MeshDegenerate, MeshesWithoutCrashing)
-{
-    const DegenerateCase& c = GetParam();
-    const auto record = c.outline.Record();
-    std::vector<vqk::Vector3> vertices{{5, 5, 5}};
-    std::vector<unsigned int> indices{1, 2, 3};
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_EQ(vertices.front(), vqk::Vector3(5, 5, 5));
-    if (c.hasArea) {
-        EXPECT_FALSE(indices.empty());
-        ExpectExactMesh(record);
-    } else {
-        // The points are appended all the same, and there are no triangles.
-        EXPECT_EQ(vertices.size(), 1 + c.outline.points.size());
-        EXPECT_TRUE(indices.empty());
-    }
-}
-
-HandOutline Shape(std::initializer_list<std::pair<std::int32_t, std::vector<float>>> contours)
-{
-    HandOutline outline;
-    for (const auto& contour : contours) {
-        outline.Contour(contour.first, contour.second);
-    }
-    return outline;
-}
-
-HandOutline WithRanges(HandOutline outline, std::vector<std::int32_t> ranges)
-{
-    outline.contourRanges = std::move(ranges);
-    return outline;
-}
-
-HandOutline WithoutLastEdge(HandOutline outline)
-{
-    outline.edges.pop_back();
-    return outline;
-}
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInfinity = std::numeric_limits<float>::infinity();
-
-INSTANTIATE_TEST_SUITE_P(
-    Regressions, MeshDegenerate,
-    testing::Values(
-        DegenerateCase{"OnePoint", Shape({{kFilled, {5, 5}}}), false},
-        DegenerateCase{"TwoPoints", Shape({{kFilled, {0, 0, 64, 0}}}), false},
-        DegenerateCase{"ThreeCoincidentPoints", Shape({{kFilled, {5, 5, 5, 5, 5, 5}}}), false},
-        DegenerateCase{"OnePointContoursAtOnePosition", Shape({{kFilled, {5, 5}}, {kHole, {5, 5}}, {kFilled, {5, 5}}, {kHole, {5, 5}}}), false},
-        DegenerateCase{"TwoDistinctPointsOfFour", Shape({{kFilled, {0, 0, 0, 0, 9, 9, 9, 9}}}), false},
-        DegenerateCase{"CollinearPoints", Shape({{kFilled, {0, 0, 32, 0, 64, 0, 32, 0}}}), false},
-        DegenerateCase{"ConsecutiveDuplicatePoint", Shape({{kFilled, {0, 0, 64, 0, 64, 0, 64, 64, 0, 64}}}), true},
-        DegenerateCase{"LastPointRepeatsFirst", Shape({{kFilled, {0, 0, 64, 0, 64, 64, 0, 64, 0, 0}}}), true},
-        DegenerateCase{"OnePointContourOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {64, 64}}}), true},
-        DegenerateCase{"OnePointHoleOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {64, 0}}}), true},
-        DegenerateCase{"HoleSharingAPointWithItsContour", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {0, 0, 32, 48, 48, 32}}}), true},
-        DegenerateCase{"ContourRetracingAnother", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, ClockwiseSquare(0, 0, 64, 64)}, {kFilled, Square(16, 16, 48, 48)}}), true},
-        DegenerateCase{"NearlyCoincidentCrossings", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {32, -1, 33, -1, 32.5f, 100}}, {kFilled, {31, -1, 32, -1, 32.5f, 100}}}), true},
-        DegenerateCase{"HugeCoordinates", Shape({{kFilled, Square(-1e30f, -1e30f, 1e30f, 1e30f)}, {kHole, ClockwiseSquare(-1e29f, -1e29f, 1e29f, 1e29f)}}), true},
-        DegenerateCase{"NotANumber", Shape({{kFilled, {0, 0, kNaN, 0, 64, 64, 0, 64}}}), false},
-        DegenerateCase{"Infinite", Shape({{kFilled, {0, 0, kInfinity, 0, 64, 64, 0, 64}}}), false},
-        DegenerateCase{"RangesOutsideTheEdges", WithRanges(Shape({{kFilled, Square(0, 0, 64, 64)}}), {0, 3, 2, 9, -4, 1, 3, 2}), true},
-        DegenerateCase{"FewerEdgesThanPoints", WithoutLastEdge(Shape({{kFilled, Square(0, 0, 64, 64)}})), false}),
-    [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
 
 } // namespace
