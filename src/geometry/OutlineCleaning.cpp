@@ -96,6 +96,8 @@ public:
         input_.segmentMarkers.resize(edgeCount);
         cleaned.outlinePointOf.resize(edgeCount);
         cleaned.contourSegmentBegin.resize(contours + 1);
+        cleaned.contourDoubledArea.assign(contours, 0.0);
+        cleaned.pointsShared = false;
         coordinates_ = input_.coordinates.data();
         pointMarkers_ = input_.pointMarkers.data();
         segments_ = input_.segments.data();
@@ -123,6 +125,11 @@ public:
             const int index = static_cast<int>(pointCount_);
             const int existing = table_.FindOrInsert(p, index, coordinates_);
             if (existing != PositionTable::kEmpty) {
+                const bool repeatsPrevious = k > first && inputIndexOf_[k - 1] == existing;
+                const bool repeatsFirst = k == last && inputIndexOf_[first] == existing;
+                if (!repeatsPrevious && !repeatsFirst) {
+                    cleaned_.pointsShared = true;
+                }
                 inputIndexOf_[k] = existing;
                 continue;
             }
@@ -136,10 +143,11 @@ public:
         return true;
     }
 
-    // The contour's segments between points at different positions, and its
-    // share of the signed area.
-    void AddSegments(std::size_t first, std::size_t last, int marker)
+    // The segments of contour c (edges first ... last) between points at
+    // different positions, and its signed area.
+    void AddSegments(std::size_t c, std::size_t first, std::size_t last, int marker)
     {
+        double doubledArea = 0.0;
         for (std::size_t k = first; k <= last; ++k) {
             const std::size_t next = k == last ? first : k + 1;
             const int from = inputIndexOf_[k];
@@ -153,15 +161,15 @@ public:
             ++segmentCount_;
             const vqk::Vector2& a = edges_[k].start;
             const vqk::Vector2& b = edges_[next].start;
-            doubledSignedArea_ += Cross(a.x, a.y, b.x, b.y);
+            doubledArea += Cross(a.x, a.y, b.x, b.y);
         }
+        cleaned_.contourDoubledArea[c] = doubledArea;
     }
 
     // Cuts the arrays to what was written, keeping the segment starts of
-    // the contours begun, and the signed area.
+    // the contours begun.
     void Finish(std::size_t contoursBegun)
     {
-        cleaned_.doubledSignedArea = doubledSignedArea_;
         input_.coordinates.resize(2 * pointCount_);
         input_.pointMarkers.resize(pointCount_);
         input_.segments.resize(2 * segmentCount_);
@@ -186,7 +194,6 @@ private:
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;
     std::size_t segmentCount_ = 0;
-    double doubledSignedArea_ = 0.0;
 };
 
 } // namespace
@@ -195,7 +202,6 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
                   CleanedOutline& cleaned)
 {
     cleaned.input.holes.clear();
-    cleaned.doubledSignedArea = 0.0;
     cleaned.triangulable = false;
 
     const std::size_t contours = contourRanges.size() / 2;
@@ -212,7 +218,7 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
             writer.Finish(c + 1);
             return;
         }
-        writer.AddSegments(first, last, marker);
+        writer.AddSegments(c, first, last, marker);
     }
     cleaned.contourSegmentBegin[contours] = writer.SegmentCount();
     writer.Finish(contours + 1);

@@ -28,8 +28,12 @@ struct CleanedOutline {
     // Per contour, the index of its first segment; one entry more at the end.
     // A contour's segments follow one another in input.segments.
     std::vector<std::size_t> contourSegmentBegin;
-    // Twice the sum of the contours' signed areas (counter-clockwise positive).
-    double doubledSignedArea = 0.0;
+    // Per contour, twice its signed area (counter-clockwise positive).
+    std::vector<double> contourDoubledArea;
+    // Whether a position is shared by two contours, or met twice by one
+    // contour other than as a point repeated right after itself: then the
+    // contours are not disjoint simple polygons.
+    bool pointsShared = false;
     // False when the outline must not reach the triangulator: fewer than
     // three distinct points, or a coordinate that is not finite.
     bool triangulable = false;

@@ -10,6 +10,7 @@
 #include <velquin/VFontFT.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -58,7 +59,9 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
     }
     MapToOriginalGraph(cleaned.input, repaired, output);
 
-    RemoveUnfilledTriangles(cleaned, output);
+    if (!CoversOnlyFilledRegions(outline, cleaned, repaired.unchanged, repaired.input.holes.size() / 2)) {
+        RemoveUnfilledTriangles(cleaned, output);
+    }
     if (!output.addedPoints.empty()) {
         RemoveTrianglesFlattenedByRounding(cleaned.input, output);
     }
@@ -76,7 +79,7 @@ bool VFontFT::CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float di
         return false;
     }
     const std::shared_ptr<GlyphOutline>& outline = character->outline;
-    if (!outline || outline->points.empty()) {
+    if (!outline || outline->points.empty() || divisor == 0.0f || !std::isfinite(divisor)) {
         return false;
     }
     OutlineTriangulation mesh = TriangulateOutline(*outline);

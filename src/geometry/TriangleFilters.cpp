@@ -50,21 +50,38 @@ private:
     BandIndex bands_;
 };
 
-// Twice the triangles' total area.
-template <typename PointAt>
-double DoubledArea(const std::vector<std::uint32_t>& triangles, PointAt pointAt)
-{
-    double doubled = 0.0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Point a = pointAt(triangles[t]);
-        const Point b = pointAt(triangles[t + 1]);
-        const Point c = pointAt(triangles[t + 2]);
-        doubled += Cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
-    }
-    return doubled;
-}
-
 } // namespace
+
+bool CoversOnlyFilledRegions(const GlyphOutline& outline, const CleanedOutline& cleaned, bool graphUnchanged,
+                             std::size_t keptHoles)
+{
+    const std::size_t holePoints = cleaned.input.holes.size() / 2;
+    if (!graphUnchanged || cleaned.pointsShared || keptHoles != holePoints) {
+        return false;
+    }
+    const std::size_t contours = cleaned.contourSegmentBegin.size() - 1;
+    std::size_t holeContours = 0;
+    double filledTurn = 0.0;
+    for (std::size_t c = 0; c < contours; ++c) {
+        const std::size_t segments = cleaned.contourSegmentBegin[c + 1] - cleaned.contourSegmentBegin[c];
+        if (segments == 0) {
+            continue; // a point alone bounds no region
+        }
+        if (c >= outline.contourKinds.size() || segments < 3) {
+            return false;
+        }
+        if (outline.contourKinds[c] != 1) {
+            ++holeContours;
+            continue;
+        }
+        const double area = cleaned.contourDoubledArea[c];
+        if (area == 0.0 || area * filledTurn < 0.0) {
+            return false;
+        }
+        filledTurn = area;
+    }
+    return holeContours == holePoints;
+}
 
 void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput& output)
 {
@@ -78,23 +95,6 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
         return Point{xy[0], xy[1]};
     };
     std::vector<std::uint32_t>& triangles = output.triangles;
-
-    // The normal case, where every index names an input point, reads the
-    // coordinates directly.
-    const double* xy = input.coordinates.data();
-    const double doubledMeshArea =
-        output.addedPoints.empty()
-            ? DoubledArea(triangles, [xy](std::uint32_t v) {
-                  const double* p = xy + 2 * static_cast<std::size_t>(v);
-                  return Point{p[0], p[1]};
-              })
-            : DoubledArea(triangles, pointAt);
-    // Both areas are sums of whole-number products unless segments cross;
-    // then they differ by the rounding of the crossing points.
-    const double tolerance = 1e-9 * (doubledMeshArea + 1.0);
-    if (std::fabs(doubledMeshArea - std::fabs(cleaned.doubledSignedArea)) <= tolerance) {
-        return;
-    }
 
     // Every triangle lies within one region bounded by segments, so the
     // winding at its centroid is the region's.
