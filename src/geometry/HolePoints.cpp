@@ -137,10 +137,12 @@ double Clearance(const HoleSearch& search, Point origin, Point direction, std::s
     return nearest;
 }
 
-// Tries the two points beside segment s, halfway to the next segment across
-// from its middle; keeps one that lies inside the contour and is filled by no
-// contour when it has more room than the best found so far.
-void TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t s, Point& found,
+// Tries the points beside segment s, halfway to the next segment across
+// from its middle, first on the side where the contour's inside lies
+// (innerSide: 1 left, -1 right), then on the other; keeps one that lies
+// inside the contour and is filled by no contour when it has more room than
+// the best found so far. Returns whether it kept one.
+bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t s, double innerSide, Point& found,
                       double& bestRoom)
 {
     const SegmentView& segments = search.segments;
@@ -148,7 +150,7 @@ void TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t
     const Point b = segments.To(s);
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-    for (const double side : {1.0, -1.0}) {
+    for (const double side : {innerSide, -innerSide}) {
         const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
         const double room = Clearance(search, middle, normal, s) * 0.5;
         if (!std::isfinite(room) || room <= bestRoom) {
@@ -158,18 +160,20 @@ void TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t
         if (IsHoleRegionPoint(SurveyPoint(search, candidate, contour))) {
             found = candidate;
             bestRoom = room;
+            return true;
         }
     }
+    return false;
 }
 
 // A point beside one of the contour's segments (begin ... end - 1), inside
-// the contour and filled by no contour, with as much room to the segments
-// around it as can be had cheaply, to stay clear of rounding. The longest
-// segments usually have the most room and are tried first; the others only
-// when none of those serves. Runs only for the rare hole whose average does
-// not stand for it.
+// the contour and filled by no contour, with room to the segments around it,
+// to stay clear of rounding. The longest segments usually have the most room
+// and are tried first, until one gives room of a quarter of its length; the
+// others only when none of those serves. Runs only for the hole whose
+// average does not stand for it.
 bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::size_t begin, std::size_t end,
-                         Point& found)
+                         double innerSide, Point& found)
 {
     const SegmentView& segments = search.segments;
     constexpr std::size_t kLongest = 6;
@@ -196,14 +200,17 @@ bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::siz
 
     double bestRoom = 0.0;
     for (std::size_t i = 0; i < kept && !search.budget.Exhausted(); ++i) {
-        TryBesideSegment(search, contour, longest[i], found, bestRoom);
+        if (TryBesideSegment(search, contour, longest[i], innerSide, found, bestRoom) &&
+            bestRoom >= 0.25 * longestLength[i]) {
+            return true;
+        }
     }
     if (bestRoom > 0.0) {
         return true;
     }
     for (std::size_t s = begin; s < end && !search.budget.Exhausted(); ++s) {
         if (std::find(longest, longest + kept, s) == longest + kept) {
-            TryBesideSegment(search, contour, s, found, bestRoom);
+            TryBesideSegment(search, contour, s, innerSide, found, bestRoom);
         }
     }
     return bestRoom > 0.0;
@@ -256,7 +263,11 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         // the contour bounds on its inner side.
         const RaySurvey survey = SurveyPoint(search, hole, c);
         const bool besideContour = survey.nearestRightContour == c || survey.nearestLeftContour == c;
-        if (!(IsHoleRegionPoint(survey) && besideContour) && !FindHoleRegionPoint(search, c, begin, end, hole)) {
+        // A contour that turns counter-clockwise has its inside on the left
+        // of its segments.
+        const double innerSide = cleaned.contourDoubledArea[c] >= 0.0 ? 1.0 : -1.0;
+        if (!(IsHoleRegionPoint(survey) && besideContour) &&
+            !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
             continue;
         }
         holes.push_back(hole.x);
