@@ -279,16 +279,21 @@ TEST(MeshHoles, HoleContourWithoutInsideRemovesNothing)
     ExpectExactMesh(record);
 }
 
+// Four squares around an empty one from (10, 10) to (20, 20), each touching
+// the next at a corner, as in a shade pattern: the gap has no hole contour of
+// its own.
+HandOutline SquaresAroundAGap()
+{
+    return HandOutline()
+        .Contour(kFilled, Square(10, 0, 20, 10))
+        .Contour(kFilled, Square(20, 10, 30, 20))
+        .Contour(kFilled, Square(10, 20, 20, 30))
+        .Contour(kFilled, Square(0, 10, 10, 20));
+}
+
 TEST(MeshHoles, GapEnclosedByShapesTouchingAtCornersStaysOpen)
 {
-    // Four squares around an empty one, each touching the next at a corner,
-    // as in a shade pattern: the gap has no hole contour of its own.
-    const auto record = HandOutline()
-                            .Contour(kFilled, Square(10, 0, 20, 10))
-                            .Contour(kFilled, Square(20, 10, 30, 20))
-                            .Contour(kFilled, Square(10, 20, 20, 30))
-                            .Contour(kFilled, Square(0, 10, 10, 20))
-                            .Record();
+    const auto record = SquaresAroundAGap().Record();
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
@@ -302,11 +307,7 @@ TEST(MeshHoles, GapStaysOpenBesideAnEqualAreaFilledTwice)
     // beside it, a square nested in another of the same turn (100 square
     // units of winding 2): the signed areas sum to the area the triangulator
     // covers, though the gap is not filled.
-    const auto record = HandOutline()
-                            .Contour(kFilled, Square(10, 0, 20, 10))
-                            .Contour(kFilled, Square(20, 10, 30, 20))
-                            .Contour(kFilled, Square(10, 20, 20, 30))
-                            .Contour(kFilled, Square(0, 10, 10, 20))
+    const auto record = SquaresAroundAGap()
                             .Contour(kFilled, Square(40, 0, 70, 30))
                             .Contour(kFilled, Square(50, 10, 60, 20))
                             .Record();
