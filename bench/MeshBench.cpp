@@ -6,7 +6,8 @@
 #include "GluTessellator.h"
 #include "SmoothTolerance.h"
 
-#include "geometry/OutlineMesh.h"
+#include "geometry/HolePoints.h"
+#include "geometry/OutlineCleaning.h"
 #include "geometry/PlanarGraphRepair.h"
 
 #include <velquin/VFontFT.h>

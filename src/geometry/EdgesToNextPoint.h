@@ -18,22 +18,22 @@ public:
     using pointer = const GlyphEdge*;
     using reference = GlyphEdge;
 
-    explicit EdgesToNextPoint(const vqk::Vector2* at) : at(at) {}
-    GlyphEdge operator*() const { return GlyphEdge{at[0], at[1]}; }
+    explicit EdgesToNextPoint(const vqk::Vector2* at) : at_(at) {}
+    GlyphEdge operator*() const { return GlyphEdge{at_[0], at_[1]}; }
     EdgesToNextPoint& operator++()
     {
-        ++at;
+        ++at_;
         return *this;
     }
     EdgesToNextPoint operator++(int)
     {
         EdgesToNextPoint before = *this;
-        ++at;
+        ++at_;
         return before;
     }
     friend bool operator==(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
     {
-        return a.at == b.at;
+        return a.at_ == b.at_;
     }
     friend bool operator!=(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
     {
@@ -41,7 +41,7 @@ public:
     }
 
 private:
-    const vqk::Vector2* at;
+    const vqk::Vector2* at_;
 };
 
 } // namespace Velquin

@@ -104,27 +104,27 @@ public:
     using pointer = const vqk::Vector2*;
     using reference = vqk::Vector2;
 
-    explicit FloatPoints(const FT_Vector* at) : at(at) {}
+    explicit FloatPoints(const FT_Vector* at) : at_(at) {}
     vqk::Vector2 operator*() const
     {
-        return vqk::Vector2(static_cast<float>(at->x), static_cast<float>(at->y));
+        return vqk::Vector2(static_cast<float>(at_->x), static_cast<float>(at_->y));
     }
     FloatPoints& operator++()
     {
-        ++at;
+        ++at_;
         return *this;
     }
     FloatPoints operator++(int)
     {
         FloatPoints before = *this;
-        ++at;
+        ++at_;
         return before;
     }
-    friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at == b.at; }
+    friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at_ == b.at_; }
     friend bool operator!=(const FloatPoints& a, const FloatPoints& b) { return !(a == b); }
 
 private:
-    const FT_Vector* at;
+    const FT_Vector* at_;
 };
 
 } // namespace
