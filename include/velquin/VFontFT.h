@@ -44,6 +44,35 @@ public:
     // the outline cannot be extracted; nothing is cached then.
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
 
+    // The character's outline with its curves flattened, so that a mesh
+    // follows the letter rather than its control points. codePoint is a
+    // Unicode code point (any plane, also where wchar_t is 16 bits); in a
+    // font whose character map is Microsoft Symbol, codes below 0xF000 are
+    // looked up at code | 0xF000, as in CreateCharBitmap. tolerance is in
+    // pixels at the current pixel size; below 1/64 it counts as 1/64.
+    //
+    // The record has Decompose's layout and metrics at that size, with these
+    // points: every on-curve point of FreeType's unhinted outline (and the
+    // on-curve midpoints that two quadratic control points imply), in
+    // outline order, with chord points added along each curve, rounded to
+    // whole 26.6 numbers; no off-curve control point. Polygon and curves are
+    // within tolerance + 1/64 pixel of each other both ways. One contour per
+    // FreeType contour, one-point contours included; contourKinds by
+    // Decompose's rule, applied to the smooth contours. Where FreeType finds
+    // no fill orientation (contours whose areas cancel), Decompose throws but
+    // this marks every contour filled (1): no contour is then a hole of its
+    // own, and CharTo3DMesh keeps the regions of non-zero winding, which is
+    // what FreeType fills. A blank glyph (the space among them) gives a record
+    // without points, with the glyph's metrics.
+    //
+    // Records are cached apart from Decompose's, keyed by glyph, tolerance and
+    // the pixel size current at the call: the same three give the same
+    // record. Throws std::invalid_argument for a tolerance that is not finite
+    // or not above 0, and std::wstring with GlyphOutline's load or outline
+    // message when the glyph cannot be loaded or has no outline; nothing is
+    // cached then.
+    std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
+
     // Renders the character at the current pixel size, anew on every call.
     // The space (32) gives a blank record with advance = spaceAdvance / 2 and
     // width = spaceWidth / 2 (truncating) whatever the font. In a font whose

@@ -4,6 +4,8 @@
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
 
+#include "geometry/SmoothOutlineCache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -25,6 +27,10 @@ public:
 
     void Update(int pixelWidth, int pixelHeight);
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
+    // Smooth outlines (DecomposeSmooth.cpp); a character is mapped to its
+    // glyph first, so both share smoothCache.
+    std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
+    std::shared_ptr<VFontChar> DecomposeSmoothGlyph(unsigned int glyphIndex, float tolerance);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
 
@@ -36,6 +42,8 @@ public:
     FT_Face face;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
+    // Smooth outlines, apart from glyphCache: see SmoothOutlineKey.
+    SmoothOutlineCache smoothCache;
 };
 
 } // namespace Velquin
