@@ -30,6 +30,8 @@ constexpr float kPixel = 64.0f; // outline units per pixel
 // Joints inside flattened curves turn by a few degrees, true corners by 30 or
 // more: smooth curved walls, sharp corners.
 constexpr float kCreaseAngle = 30.0f;
+// Pixels: curves of solids are flattened to within a sixteenth of a pixel.
+constexpr float kSolidTolerance = 1.0f / 16.0f;
 
 enum class MeshFormat { Obj, Glb, Svg };
 
@@ -107,7 +109,9 @@ int RunMesh(const MeshOptions& options)
         }
         std::shared_ptr<Velquin::VFontChar> glyph;
         try {
-            glyph = font->Decompose(code);
+            // A solid is for display: its walls follow the letter's curves,
+            // not the polygon of its control points.
+            glyph = solid ? font->DecomposeSmooth(character, kSolidTolerance) : font->Decompose(code);
         } catch (const std::wstring& message) {
             failures.Report(character, Narrow(message));
             continue;
