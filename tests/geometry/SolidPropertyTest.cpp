@@ -50,6 +50,7 @@ struct FontCase {
     std::string path;
     int pixelSize;
     float divisor; // a power of two keeps the mesh's positions apart; others may join some
+    float smoothTolerance = 0.0f; // pixels: DecomposeSmooth's records; 0 for Decompose's
 };
 
 void PrintTo(const FontCase& font, std::ostream* os) { *os << font.name << " at " << font.pixelSize << " px"; }
@@ -70,7 +71,8 @@ TEST_P(SolidEveryCharacter, IsClosedOutwardAndOfTheFilledVolume)
     for (const wchar_t character : MappedCharacters(font.path.c_str())) {
         std::shared_ptr<VFontChar> record;
         try {
-            record = face->Decompose(character);
+            record = font.smoothTolerance > 0.0f ? face->DecomposeSmooth(character, font.smoothTolerance)
+                                                 : face->Decompose(character);
         } catch (const std::wstring&) {
             continue; // not an outline glyph
         }
@@ -96,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48, 64.0f},
                     FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48, 64.0f},
                     FontCase{"TexGyreHerosCffDivisor3", VelquinTest::kTexGyreHeros, 48, 3.0f},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f}),
+                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f},
+                    // Flattened curves: many more points, joints of a few degrees.
+                    FontCase{"DejaVuSansSmooth", VelquinTest::kDejaVuSans, 24, 64.0f, 0.1f},
+                    FontCase{"InterVariableSmooth", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 24,
+                             64.0f, 0.1f}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 // The medium shade is a checkerboard of squares that touch at their corners
