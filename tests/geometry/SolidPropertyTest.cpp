@@ -6,11 +6,10 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "CharacterMap.h"
+#include "ReferenceFace.h"
 #include "SolidTestSupport.h"
 #include "TestFonts.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
@@ -23,27 +22,6 @@
 using namespace Velquin;
 
 namespace {
-
-// The character codes (16-bit) that the font's character map holds.
-std::vector<wchar_t> MappedCharacters(const char* path)
-{
-    std::vector<wchar_t> characters;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        return characters;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path, 0, &face) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= 0xFFFF;
-             code = FT_Get_Next_Char(face, code, &glyph)) {
-            characters.push_back(static_cast<wchar_t>(code));
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return characters;
-}
 
 struct FontCase {
     const char* name;
@@ -68,7 +46,13 @@ TEST_P(SolidEveryCharacter, IsClosedOutwardAndOfTheFilledVolume)
     std::size_t solids = 0;
     std::size_t failed = 0;
     std::ostringstream failures;
-    for (const wchar_t character : MappedCharacters(font.path.c_str())) {
+    const VelquinTest::ReferenceFace reference(font.path.c_str(), 0, font.pixelSize);
+    ASSERT_NE(reference.face, nullptr);
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(reference.face)) {
+        if (mapped.code > 0xFFFF) {
+            continue; // beyond what wchar_t holds everywhere
+        }
+        const auto character = static_cast<wchar_t>(mapped.code);
         std::shared_ptr<VFontChar> record;
         try {
             record = font.smoothTolerance > 0.0f ? face->DecomposeSmooth(character, font.smoothTolerance)

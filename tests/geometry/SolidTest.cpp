@@ -4,7 +4,7 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 
-#include "MeshTestSupport.h"
+#include "HandOutline.h"
 #include "SolidTestSupport.h"
 
 #include <gtest/gtest.h>
