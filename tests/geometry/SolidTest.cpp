@@ -314,6 +314,20 @@ TEST(SolidUnits, PositionsAreDividedAndDepthIsInOutputUnits)
     EXPECT_DOUBLE_EQ(turned.volume, 2.0);
 }
 
+// Two outline points 2 units apart that division by 1.05 rounds to one
+// float: one vertex of the solid, so the walls go round a plain rectangle
+// and no wall of zero width stands between them.
+TEST(SolidUnits, PositionsThatTheDivisionJoinsBecomeOneVertex)
+{
+    HandOutline outline;
+    outline.Contour(1, {0, 0, 31876746, 0, 31876748, 0, 31876748, 1e7f, 0, 1e7f});
+    ASSERT_EQ(31876746.0f / 1.05f, 31876748.0f / 1.05f);
+    const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(outline.Record(), 1.05f, kDepth, 30.0f);
+    ASSERT_EQ(check.problem, "");
+    EXPECT_EQ(check.wallTriangles, 8u);
+    EXPECT_EQ(check.wallVertices, 16u);
+}
+
 // The failures: false, and not one of the three vectors touched.
 struct FailureCase {
     const char* name;
