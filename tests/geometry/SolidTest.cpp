@@ -328,6 +328,27 @@ TEST(SolidUnits, PositionsThatTheDivisionJoinsBecomeOneVertex)
     EXPECT_EQ(check.wallVertices, 16u);
 }
 
+// A one-point contour at the centre of a polygon of 8192 corners on a circle:
+// the triangulation fans out from the centre (2660 of its triangles meet
+// there). The walls go round the polygon alone, each gentle corner shared.
+TEST(SolidLargeOutline, AVertexSharedByThousandsOfTriangles)
+{
+    constexpr int kCorners = 8192;
+    std::vector<float> circle;
+    const double pi = 3.14159265358979323846;
+    for (int k = 0; k < kCorners; ++k) {
+        circle.push_back(static_cast<float>(std::round(100000.0 * std::cos(2 * pi * k / kCorners))));
+        circle.push_back(static_cast<float>(std::round(100000.0 * std::sin(2 * pi * k / kCorners))));
+    }
+    HandOutline outline;
+    outline.Contour(1, {0, 0});
+    outline.Contour(1, circle);
+    const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(outline.Record(), 1.0f, kDepth, 30.0f);
+    ASSERT_EQ(check.problem, "");
+    EXPECT_EQ(check.wallTriangles, 2u * kCorners);
+    EXPECT_EQ(check.wallVertices, 2u * kCorners);
+}
+
 // The failures: false, and not one of the three vectors touched.
 struct FailureCase {
     const char* name;
