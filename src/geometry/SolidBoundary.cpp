@@ -122,14 +122,32 @@ void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::size_t 
     forEachEdge([&](std::uint32_t from, std::uint32_t to) {
         filed[--position[std::min(from, to)]] = (std::max(from, to) << 1) | (from > to ? 1u : 0u);
     });
-    // Sorted, a list holds each other vertex's edges side by side, the two
-    // directions next to each other; whatever one direction has more of is
-    // boundary. Sorting keeps a vertex that many triangles share (a fan of
-    // thousands) from costing the square of its edges.
+    // A short list (the usual few edges) cancels pair by pair. A long one
+    // (a vertex that a fan of many triangles shares) is sorted first, so
+    // that it costs no square of its length: then each other vertex's
+    // edges lie side by side, and whatever direction has more is boundary.
+    constexpr std::uint32_t kShortList = 12;
+    constexpr std::uint32_t kCancelled = 0xFFFFFFFFu;
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        const std::uint32_t begin = position[v];
         const std::uint32_t end = position[v + 1];
-        std::sort(filed.begin() + position[v], filed.begin() + end);
-        for (std::uint32_t i = position[v]; i < end;) {
+        if (end - begin <= kShortList) {
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const std::uint32_t entry = filed[i];
+                if (entry == kCancelled) continue;
+                std::uint32_t j = i + 1;
+                while (j < end && filed[j] != (entry ^ 1u)) ++j;
+                if (j < end) {
+                    filed[j] = kCancelled;
+                    continue;
+                }
+                const std::uint32_t other = entry >> 1;
+                edges.push_back((entry & 1u) != 0 ? BoundaryEdge{other, v} : BoundaryEdge{v, other});
+            }
+            continue;
+        }
+        std::sort(filed.begin() + begin, filed.begin() + end);
+        for (std::uint32_t i = begin; i < end;) {
             const std::uint32_t other = filed[i] >> 1;
             long net = 0;
             for (; i < end && filed[i] >> 1 == other; ++i) {
