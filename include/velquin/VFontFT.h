@@ -4,9 +4,12 @@
 #include <velquin/Export.h>
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFaceMetrics.h>
+#include <velquin/VTextLayout.h>
 #include <vqk/Vector3.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Velquin {
@@ -33,6 +36,10 @@ public:
     // Sets the face's pixel size (FreeType's rules; a refused size is
     // ignored). Records already decomposed keep the size they were made at.
     void Update(int pixelWidth, int pixelHeight);
+
+    // The face's names, counts, strikes and current size, read anew from
+    // FreeType on every call.
+    VFaceMetrics GetFaceMetrics() const;
 
     // The character's outline and metrics at the size current when it is
     // first asked for, then the same cached record on every later call (also
@@ -124,6 +131,53 @@ public:
     static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
                               float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
                               std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);
+
+    // Text: shaped by HarfBuzz (kerning, ligatures, marks, joining) and put
+    // in visual order by FriBiDi, at the current pixel size, unhinted.
+    // "\n", "\r\n" and "\r" end a line; each line is a paragraph of its
+    // own, its base direction taken from its first strong character (left to
+    // right when it has none). A tab moves the pen to the next multiple of
+    // eight space advances from the line's left edge. Characters the font
+    // lacks show its missing glyph. Throws std::invalid_argument for text that
+    // is not UTF-8 (overlong forms, surrogates and codes above U+10FFFF
+    // included).
+    VTextLayout LayOutText(const std::string& utf8);
+
+    // The smooth outline of a glyph named by its index, as DecomposeSmooth
+    // gives for a character (same tolerance rule, errors and records, the
+    // same cache: a character and its glyph share one record).
+    std::shared_ptr<VFontChar> DecomposeGlyph(unsigned int glyphIndex, float tolerance);
+
+    // Renders a glyph named by its index at the current pixel size, like
+    // CreateCharBitmap but with no special case: a blank glyph (the space
+    // among them) gives a blank record with the glyph's advance. Returns null
+    // when the glyph cannot be loaded or rendered (an index past the face's
+    // glyphs among them).
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+
+    // Lays the text out, decomposes each glyph smoothly (tolerance as for
+    // DecomposeGlyph), triangulates it with CharTo3DMesh at divisor and moves
+    // it to its place: each of its vertices plus (x / divisor, y / divisor,
+    // 0) for a glyph at (x, y). Appends to vertices and to indices (three per
+    // triangle), each index counting from the start of vertices, so the two
+    // make one mesh of the whole string. A glyph that cannot be decomposed or
+    // gives no triangles adds nothing and is listed in the result; blank
+    // glyphs (spaces) add nothing and are not. Throws std::invalid_argument,
+    // with both vectors unchanged, for text that is not UTF-8, a tolerance
+    // that is not finite or not above 0, or a divisor that is 0 or not
+    // finite; std::length_error when the vertices would outgrow unsigned int
+    // indices (the vectors are then as they were).
+    VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
+                           std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
+
+    // The same with CharTo3DSolid's solids (depth and creaseAngle as there):
+    // vertices and normals get one entry each per vertex. Throws
+    // std::invalid_argument as TextTo3DMesh does, and for a depth that is not
+    // finite or not above 0 or a crease angle outside 0 to 180.
+    VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor, float depth,
+                            float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                            std::vector<vqk::Vector3>& normals,
+                            std::vector<unsigned int>& indices);
 
 private:
     friend class VFontFTAccess;

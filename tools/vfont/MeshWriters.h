@@ -18,7 +18,8 @@ struct PlacedMesh {
     std::vector<unsigned int> indices; // three per triangle, into vertices, counter-clockwise
     std::vector<vqk::Vector3> segments; // outline edges, two vertices each
     std::vector<vqk::Vector3> normals;  // one per vertex for a solid, else none
-    float originX = 0.0f;               // the character's pen position on the line
+    float originX = 0.0f;               // the character's pen position: x,
+    float originY = 0.0f;               // and y (its line's baseline)
 };
 
 // What the files say about where the geometry came from.

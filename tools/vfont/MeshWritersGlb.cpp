@@ -79,7 +79,7 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         std::vector<double> low(3, std::numeric_limits<double>::max());
         std::vector<double> high(3, std::numeric_limits<double>::lowest());
         for (const vqk::Vector3& v : placed.vertices) {
-            const float p[3] = {v.x - placed.originX, v.y, v.z};
+            const float p[3] = {v.x - placed.originX, v.y - placed.originY, v.z};
             for (int axis = 0; axis < 3; ++axis) {
                 positions.push_back(p[axis]);
                 low[axis] = std::min<double>(low[axis], p[axis]);
@@ -119,7 +119,7 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         tinygltf::Node node;
         node.name = name;
         node.mesh = static_cast<int>(model.meshes.size()) - 1;
-        node.translation = {placed.originX, 0.0, 0.0};
+        node.translation = {placed.originX, placed.originY, 0.0};
         model.nodes.push_back(node);
         scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
     }
