@@ -36,51 +36,51 @@ int MeetsAlong(std::int64_t ua, std::int64_t va, std::int64_t ub, std::int64_t v
 // no segment are given as a == b.
 class HoleClearance {
 public:
-    explicit HoleClearance(const GridPoint& hole) : h(hole) {}
+    explicit HoleClearance(const GridPoint& hole) : h_(hole) {}
 
     void Segment(const GridPoint& a, const GridPoint& b)
     {
-        // The line along an axis meets the segment only where h lies within
+        // The line along an axis meets the segment only where the hole lies within
         // the segment's range across that axis; most segments are in
         // neither range.
-        const bool acrossY = std::min(a.y, b.y) <= h.y && h.y <= std::max(a.y, b.y);
-        const bool acrossX = std::min(a.x, b.x) <= h.x && h.x <= std::max(a.x, b.x);
+        const bool acrossY = std::min(a.y, b.y) <= h_.y && h_.y <= std::max(a.y, b.y);
+        const bool acrossX = std::min(a.x, b.x) <= h_.x && h_.x <= std::max(a.x, b.x);
         if (!acrossY && !acrossX) {
             return;
         }
-        if (acrossY && acrossX && Orientation(a, b, h) == 0) {
-            touches = true;
+        if (acrossY && acrossX && Orientation(a, b, h_) == 0) {
+            touches_ = true;
             return;
         }
         if (a.x == b.x && a.y == b.y) {
             return;
         }
         if (acrossY) {
-            Note(MeetsAlong(a.x, a.y, b.x, b.y, h.x, h.y), 0);
+            Note(MeetsAlong(a.x, a.y, b.x, b.y, h_.x, h_.y), 0);
         }
         if (acrossX) {
-            Note(MeetsAlong(a.y, a.x, b.y, b.x, h.y, h.x), 2);
+            Note(MeetsAlong(a.y, a.x, b.y, b.x, h_.y, h_.x), 2);
         }
     }
 
-    // On no point or segment, and segments on all four sides: then h lies
+    // On no point or segment, and segments on all four sides: then the hole lies
     // strictly inside the convex hull (it is strictly between two of its
     // points along x and along y, which no point of the hull's boundary is).
-    bool Clear() const { return !touches && sides == 15; }
+    bool Clear() const { return !touches_ && sides_ == 15; }
 
 private:
     void Note(int side, int axis)
     {
         if (side > 0) {
-            sides |= 1u << axis;
+            sides_ |= 1u << axis;
         } else if (side < 0) {
-            sides |= 2u << axis;
+            sides_ |= 2u << axis;
         }
     }
 
-    GridPoint h;
-    bool touches = false;
-    unsigned sides = 0;
+    GridPoint h_;
+    bool touches_ = false;
+    unsigned sides_ = 0;
 };
 
 // Holes times items from which the hole tests go by bands.
