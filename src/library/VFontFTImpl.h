@@ -3,6 +3,7 @@
 
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VDistanceField.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,6 +28,7 @@ public:
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
+    std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.

@@ -1,0 +1,117 @@
+// CreateCharDistanceField against FreeType's own distance-field renderers:
+// `sdf` (from the outline) and `bsdf` (from the rendered coverage bitmap),
+// every printable ASCII character at 48 px with a spread of 8.
+#include "BenchRegistry.h"
+
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include FT_MODULE_H
+
+#include <fstream>
+#include <memory>
+
+namespace VelquinBench {
+namespace {
+
+constexpr int kSpread = 8;
+
+const std::vector<BenchFont>& DistanceFieldFonts()
+{
+    static const std::vector<BenchFont> fonts = [] {
+        const BenchFont candidates[] = {
+            {"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+            {"TeXGyreTermes", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf"},
+        };
+        std::vector<BenchFont> found;
+        for (const BenchFont& font : candidates) {
+            if (std::ifstream(font.path, std::ios::binary).good()) found.push_back(font);
+        }
+        return found;
+    }();
+    return fonts;
+}
+
+// Printable ASCII less the space, which has no outline to measure.
+const std::vector<wchar_t>& AsciiCharacters()
+{
+    static const std::vector<wchar_t> characters = [] {
+        std::vector<wchar_t> list;
+        for (wchar_t c = 33; c < 127; ++c) list.push_back(c);
+        return list;
+    }();
+    return characters;
+}
+
+void Library(benchmark::State& state, const BenchFont& font)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    const Velquin::VFontFT& handle = *opened;
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (wchar_t character : AsciiCharacters()) {
+            benchmark::DoNotOptimize(handle.CreateCharDistanceField(character, kSpread));
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(AsciiCharacters().size()));
+}
+
+void SetSpread(const char* module)
+{
+    FT_Int spread = kSpread;
+    if (FT_Property_Set(BareLibrary(), module, "spread", &spread) != 0) {
+        Fail("FT_Property_Set(spread) failed", module);
+    }
+}
+
+// FreeType's `sdf` module: the unhinted outline rendered in FT_RENDER_MODE_SDF.
+void BareSdf(benchmark::State& state, const BenchFont& font)
+{
+    SetSpread("sdf");
+    FaceHandle face = OpenBareFace(font);
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (wchar_t character : AsciiCharacters()) {
+            if (FT_Load_Char(face.get(), static_cast<FT_ULong>(character),
+                             FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
+                Fail("FreeType's sdf render failed", font.path);
+            }
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(AsciiCharacters().size()));
+}
+
+// FreeType's `bsdf` module: the coverage bitmap rendered first, then its
+// distance field.
+void BareBsdf(benchmark::State& state, const BenchFont& font)
+{
+    SetSpread("bsdf");
+    FaceHandle face = OpenBareFace(font);
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (wchar_t character : AsciiCharacters()) {
+            if (FT_Load_Char(face.get(), static_cast<FT_ULong>(character),
+                             FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0 ||
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
+                Fail("FreeType's bsdf render failed", font.path);
+            }
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(AsciiCharacters().size()));
+}
+
+const bool registered = [] {
+    for (const BenchFont& font : DistanceFieldFonts()) {
+        RegisterPair("sdf", font, "library", Library);
+        RegisterPair("sdf", font, "bare", BareSdf);
+        RegisterPair("sdf_bsdf", font, "peer", BareBsdf);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace VelquinBench

@@ -1,0 +1,250 @@
+// The glyph atlas: glyphs rendered through the font's public operations and
+// packed into fixed pages with stb_rect_pack's skyline packer, one packer
+// per page kept for the atlas's life so that later glyphs fill the gaps left
+// without moving earlier ones.
+
+#include <velquin/VGlyphAtlas.h>
+
+#include <velquin/VDistanceField.h>
+#include <velquin/VFontFT.h>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wconversion"
+#endif
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb/stb_rect_pack.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace Velquin {
+
+namespace {
+
+constexpr int kMaximumPageSide = 16384;
+
+struct PagePacker {
+    stbrp_context context;
+    std::vector<stbrp_node> nodes;
+};
+
+// A glyph rendered, before it is placed.
+struct Rendered {
+    VAtlasGlyph glyph;
+    std::vector<std::uint8_t> pixels; // width * height, bottom row first
+};
+
+std::string Name(wchar_t character)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(character));
+    return text;
+}
+
+} // namespace
+
+struct VGlyphAtlas::State {
+    std::shared_ptr<VFontFT> font;
+    int pixelSize = 0;
+    VGlyphAtlasKind kind = VGlyphAtlasKind::Coverage;
+    float spread = 0.0f;
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int padding = 0;
+    std::vector<VGlyphAtlasPage> pages;
+    // Kept at fixed addresses: a context points into itself and its nodes.
+    std::vector<std::unique_ptr<PagePacker>> packers;
+    std::vector<VAtlasGlyph> glyphs;
+    std::unordered_map<wchar_t, std::size_t> index;
+
+    // False when the font has no image for the character.
+    bool Render(wchar_t character, Rendered& out) const;
+    void OpenPage();
+};
+
+bool VGlyphAtlas::State::Render(wchar_t character, Rendered& out) const
+{
+    out.glyph.character = character;
+    if (kind == VGlyphAtlasKind::DistanceField || character == L' ') {
+        // The space's coverage record is sized by the caller; the field has
+        // the font's own advance.
+        std::shared_ptr<VDistanceField> field =
+            font->CreateCharDistanceField(character, kind == VGlyphAtlasKind::DistanceField ? spread : 1.0f);
+        if (field == nullptr) return false;
+        out.glyph.offsetX = field->offsetX;
+        out.glyph.offsetY = field->offsetY;
+        out.glyph.advance = field->advance;
+        out.glyph.preciseAdvance = field->preciseAdvance;
+        if (kind == VGlyphAtlasKind::DistanceField && !field->IsBlank()) {
+            out.glyph.width = field->width;
+            out.glyph.height = field->height;
+            out.pixels = std::move(field->pixels);
+        }
+        return true;
+    }
+    std::shared_ptr<VFontBitmap> bitmap = font->CreateCharBitmap(character, 0, 0);
+    if (bitmap == nullptr) return false;
+    out.glyph.offsetX = bitmap->OffsetX();
+    out.glyph.offsetY = bitmap->OffsetY();
+    out.glyph.advance = bitmap->advance;
+    out.glyph.preciseAdvance = 64.0f * static_cast<float>(bitmap->advance);
+    if (!bitmap->IsBlank()) {
+        out.glyph.width = bitmap->width;
+        out.glyph.height = bitmap->height;
+        out.pixels.resize(bitmap->pixels.size() / 2);
+        for (std::size_t k = 0; k < out.pixels.size(); ++k) out.pixels[k] = bitmap->pixels[2 * k + 1];
+    }
+    return true;
+}
+
+void VGlyphAtlas::State::OpenPage()
+{
+    VGlyphAtlasPage page;
+    page.width = pageWidth;
+    page.height = pageHeight;
+    page.pixels.assign(static_cast<std::size_t>(pageWidth) * static_cast<std::size_t>(pageHeight), 0);
+    auto packer = std::make_unique<PagePacker>();
+    // The padding is kept on the left and bottom of every rectangle and of
+    // the packing area, so between glyphs and along the page's edges alike.
+    const int packWidth = pageWidth - padding;
+    packer->nodes.resize(static_cast<std::size_t>(packWidth));
+    stbrp_init_target(&packer->context, packWidth, pageHeight - padding, packer->nodes.data(), packWidth);
+    pages.push_back(std::move(page));
+    packers.push_back(std::move(packer));
+}
+
+VGlyphAtlas::VGlyphAtlas(const std::shared_ptr<VFontFT>& font, int pixelSize, VGlyphAtlasKind kind,
+                         float spread, int pageWidth, int pageHeight, int padding)
+    : state(std::make_unique<State>())
+{
+    if (font == nullptr) throw std::invalid_argument("VGlyphAtlas: the font is null");
+    if (pixelSize < 1) throw std::invalid_argument("VGlyphAtlas: the pixel size must be at least 1");
+    if (padding < 0) throw std::invalid_argument("VGlyphAtlas: the padding must not be negative");
+    if (pageWidth > kMaximumPageSide || pageHeight > kMaximumPageSide) {
+        throw std::invalid_argument("VGlyphAtlas: a page side must be at most 16384 pixels");
+    }
+    if (pageWidth <= 2 * padding || pageHeight <= 2 * padding) {
+        throw std::invalid_argument("VGlyphAtlas: a page of " + std::to_string(pageWidth) + " x " +
+                                    std::to_string(pageHeight) + " pixels has no room inside a padding of " +
+                                    std::to_string(padding));
+    }
+    if (kind == VGlyphAtlasKind::DistanceField && !(spread > 0.0f && spread <= 256.0f)) {
+        throw std::invalid_argument("VGlyphAtlas: the spread must be more than 0 and at most 256 pixels");
+    }
+    state->font = font;
+    state->pixelSize = pixelSize;
+    state->kind = kind;
+    state->spread = kind == VGlyphAtlasKind::DistanceField ? spread : 0.0f;
+    state->pageWidth = pageWidth;
+    state->pageHeight = pageHeight;
+    state->padding = padding;
+}
+
+VGlyphAtlas::VGlyphAtlas(VGlyphAtlas&& other) noexcept = default;
+VGlyphAtlas& VGlyphAtlas::operator=(VGlyphAtlas&& other) noexcept = default;
+VGlyphAtlas::~VGlyphAtlas() = default;
+
+std::vector<wchar_t> VGlyphAtlas::Add(const std::vector<wchar_t>& characters)
+{
+    State& s = *state;
+    s.font->Update(s.pixelSize, s.pixelSize);
+    std::vector<wchar_t> failed;
+    std::vector<Rendered> rendered;
+    std::unordered_set<wchar_t> seen;
+    for (wchar_t character : characters) {
+        if (s.index.count(character) != 0 || !seen.insert(character).second) continue;
+        Rendered glyph;
+        if (!s.Render(character, glyph)) {
+            failed.push_back(character);
+            continue;
+        }
+        if (static_cast<long long>(glyph.glyph.width) + 2LL * s.padding > s.pageWidth ||
+            static_cast<long long>(glyph.glyph.height) + 2LL * s.padding > s.pageHeight) {
+            throw std::invalid_argument("VGlyphAtlas: glyph " + Name(character) + " is " +
+                                        std::to_string(glyph.glyph.width) + " x " +
+                                        std::to_string(glyph.glyph.height) + " pixels; with a padding of " +
+                                        std::to_string(s.padding) + " it does not fit a page of " +
+                                        std::to_string(s.pageWidth) + " x " + std::to_string(s.pageHeight));
+        }
+        rendered.push_back(std::move(glyph));
+    }
+
+    std::vector<stbrp_rect> waiting;
+    for (std::size_t k = 0; k < rendered.size(); ++k) {
+        if (rendered[k].glyph.width == 0 || rendered[k].glyph.height == 0) continue;
+        stbrp_rect rect{};
+        rect.id = static_cast<int>(k);
+        rect.w = rendered[k].glyph.width + s.padding;
+        rect.h = rendered[k].glyph.height + s.padding;
+        waiting.push_back(rect);
+    }
+    // Earlier pages first, so that their gaps take what fits; then new pages.
+    for (std::size_t page = 0; !waiting.empty(); ++page) {
+        const bool fresh = page == s.pages.size();
+        if (fresh) s.OpenPage();
+        stbrp_pack_rects(&s.packers[page]->context, waiting.data(), static_cast<int>(waiting.size()));
+        std::vector<stbrp_rect> left;
+        for (const stbrp_rect& rect : waiting) {
+            if (!rect.was_packed) {
+                left.push_back(rect);
+                continue;
+            }
+            VAtlasGlyph& glyph = rendered[static_cast<std::size_t>(rect.id)].glyph;
+            glyph.page = static_cast<int>(page);
+            glyph.x = rect.x + s.padding;
+            glyph.y = rect.y + s.padding;
+        }
+        if (fresh && left.size() == waiting.size()) {
+            throw std::logic_error("VGlyphAtlas: an empty page took none of the glyphs");
+        }
+        waiting.swap(left);
+    }
+
+    for (Rendered& r : rendered) {
+        VAtlasGlyph& glyph = r.glyph;
+        if (glyph.page >= 0) {
+            VGlyphAtlasPage& page = s.pages[static_cast<std::size_t>(glyph.page)];
+            for (int row = 0; row < glyph.height; ++row) {
+                std::memcpy(page.pixels.data() + static_cast<std::size_t>(glyph.y + row) * page.width + glyph.x,
+                            r.pixels.data() + static_cast<std::size_t>(row) * glyph.width,
+                            static_cast<std::size_t>(glyph.width));
+            }
+            glyph.u0 = static_cast<float>(glyph.x) / static_cast<float>(page.width);
+            glyph.u1 = static_cast<float>(glyph.x + glyph.width) / static_cast<float>(page.width);
+            glyph.v0 = static_cast<float>(glyph.y) / static_cast<float>(page.height);
+            glyph.v1 = static_cast<float>(glyph.y + glyph.height) / static_cast<float>(page.height);
+        }
+        s.index.emplace(glyph.character, s.glyphs.size());
+        s.glyphs.push_back(glyph);
+    }
+    return failed;
+}
+
+const VAtlasGlyph* VGlyphAtlas::Find(wchar_t character) const
+{
+    const auto found = state->index.find(character);
+    return found == state->index.end() ? nullptr : &state->glyphs[found->second];
+}
+
+const std::vector<VAtlasGlyph>& VGlyphAtlas::GetGlyphs() const { return state->glyphs; }
+const std::vector<VGlyphAtlasPage>& VGlyphAtlas::GetPages() const { return state->pages; }
+VGlyphAtlasKind VGlyphAtlas::GetKind() const { return state->kind; }
+float VGlyphAtlas::GetSpread() const { return state->spread; }
+int VGlyphAtlas::GetPixelSize() const { return state->pixelSize; }
+int VGlyphAtlas::GetPadding() const { return state->padding; }
+
+} // namespace Velquin
