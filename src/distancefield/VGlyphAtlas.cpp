@@ -22,6 +22,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,10 +38,77 @@ namespace {
 
 constexpr int kMaximumPageSide = 16384;
 
+// One page's skyline. Copies are deep: the context points into its own
+// nodes and into itself, and a copy's pointers are moved along.
 struct PagePacker {
     stbrp_context context;
     std::vector<stbrp_node> nodes;
+
+    PagePacker() = default;
+    PagePacker(const PagePacker& other) : context(other.context), nodes(other.nodes)
+    {
+        auto relocate = [&](stbrp_node* p) -> stbrp_node* {
+            if (p == nullptr) return nullptr;
+            if (p >= other.context.extra && p < other.context.extra + 2) return context.extra + (p - other.context.extra);
+            return nodes.data() + (p - other.nodes.data());
+        };
+        context.active_head = relocate(other.context.active_head);
+        context.free_head = relocate(other.context.free_head);
+        for (stbrp_node& node : nodes) node.next = relocate(node.next);
+        for (stbrp_node& node : context.extra) node.next = relocate(node.next);
+    }
+    PagePacker& operator=(const PagePacker&) = delete;
 };
+
+// The orders in which rectangles are offered to the skyline, tallest first
+// or widest or largest: which one leaves the least waste depends on the mix,
+// so each is tried.
+const std::vector<bool (*)(const stbrp_rect&, const stbrp_rect&)>& Orders()
+{
+    static const std::vector<bool (*)(const stbrp_rect&, const stbrp_rect&)> orders = {
+        [](const stbrp_rect& a, const stbrp_rect& b) { return a.h != b.h ? a.h > b.h : a.w > b.w; },
+        [](const stbrp_rect& a, const stbrp_rect& b) { return a.w != b.w ? a.w > b.w : a.h > b.h; },
+        [](const stbrp_rect& a, const stbrp_rect& b) {
+            return static_cast<long long>(a.w) * a.h > static_cast<long long>(b.w) * b.h;
+        },
+        [](const stbrp_rect& a, const stbrp_rect& b) {
+            return std::max(a.w, a.h) != std::max(b.w, b.h) ? std::max(a.w, a.h) > std::max(b.w, b.h)
+                                                            : std::min(a.w, a.h) > std::min(b.w, b.h);
+        },
+    };
+    return orders;
+}
+
+// Places what fits of `waiting` into the page (was_packed, x, y), trying
+// each order with both of the skyline's heuristics on a copy of the page and
+// keeping the trial that covers the most area. Rectangles are offered one at
+// a time, so the packer keeps the order given.
+void PackInto(std::unique_ptr<PagePacker>& page, std::vector<stbrp_rect>& waiting)
+{
+    std::unique_ptr<PagePacker> best;
+    std::vector<stbrp_rect> bestRects;
+    long long bestArea = -1;
+    for (auto order : Orders()) {
+        for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
+            auto trial = std::make_unique<PagePacker>(*page);
+            stbrp_setup_heuristic(&trial->context, heuristic);
+            std::vector<stbrp_rect> rects = waiting;
+            std::stable_sort(rects.begin(), rects.end(), order);
+            long long area = 0;
+            for (stbrp_rect& rect : rects) {
+                stbrp_pack_rects(&trial->context, &rect, 1);
+                if (rect.was_packed) area += static_cast<long long>(rect.w) * rect.h;
+            }
+            if (area > bestArea) {
+                bestArea = area;
+                best = std::move(trial);
+                bestRects = std::move(rects);
+            }
+        }
+    }
+    page = std::move(best);
+    waiting = std::move(bestRects);
+}
 
 // A glyph rendered, before it is placed.
 struct Rendered {
@@ -196,7 +264,7 @@ std::vector<wchar_t> VGlyphAtlas::Add(const std::vector<wchar_t>& characters)
     for (std::size_t page = 0; !waiting.empty(); ++page) {
         const bool fresh = page == s.pages.size();
         if (fresh) s.OpenPage();
-        stbrp_pack_rects(&s.packers[page]->context, waiting.data(), static_cast<int>(waiting.size()));
+        PackInto(s.packers[page], waiting);
         std::vector<stbrp_rect> left;
         for (const stbrp_rect& rect : waiting) {
             if (!rect.was_packed) {
