@@ -65,6 +65,9 @@ public:
     // null when the glyph cannot be loaded as an outline (a bitmap-only font).
     // Throws std::invalid_argument for a spread not in (0, 256].
     std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
+    // The same for a glyph by its index in the face (0 is the missing glyph),
+    // as text layout gives them; null for an index the face does not have.
+    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
 
     // Appends two vertices per outline edge, start then end, as
     // (x / divisor, y / divisor, 0). Returns false, with vertices unchanged,

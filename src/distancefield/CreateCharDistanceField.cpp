@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace Velquin {
@@ -28,22 +29,38 @@ constexpr double kFlatteningTolerance = 1.0;
 // into that range, as CreateCharBitmap does.
 constexpr FT_ULong kSymbolRange = 0xF000;
 
+void CheckSpread(const char* operation, float spread)
+{
+    if (!(spread > 0.0f && spread <= kMaximumSpread)) {
+        throw std::invalid_argument(std::string(operation) +
+                                    ": the spread must be more than 0 and at most 256 pixels");
+    }
+}
+
 } // namespace
 
 std::shared_ptr<VDistanceField> VFontFTImpl::CreateCharDistanceField(wchar_t character, float spread) const
 {
-    if (!(spread > 0.0f && spread <= kMaximumSpread)) {
-        throw std::invalid_argument("CreateCharDistanceField: the spread must be more than 0 and at most "
-                                    "256 pixels");
-    }
+    CheckSpread("CreateCharDistanceField", spread);
     using UnsignedChar = std::make_unsigned<wchar_t>::type;
     FT_ULong code = static_cast<UnsignedChar>(character);
     if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && code < kSymbolRange) {
         code |= kSymbolRange;
     }
+    return LoadedGlyphDistanceField(FT_Get_Char_Index(face, code), spread);
+}
+
+std::shared_ptr<VDistanceField> VFontFTImpl::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
+{
+    CheckSpread("CreateGlyphDistanceField", spread);
+    return LoadedGlyphDistanceField(glyphIndex, spread);
+}
+
+std::shared_ptr<VDistanceField> VFontFTImpl::LoadedGlyphDistanceField(unsigned int glyphIndex, float spread) const
+{
     // Unhinted: a field is drawn scaled, where a fit to the pixel grid of
     // one size would only distort the shape.
-    if (FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return nullptr;
     }
@@ -93,6 +110,11 @@ std::shared_ptr<VDistanceField> VFontFTImpl::CreateCharDistanceField(wchar_t cha
 std::shared_ptr<VDistanceField> VFontFT::CreateCharDistanceField(wchar_t character, float spread) const
 {
     return impl->CreateCharDistanceField(character, spread);
+}
+
+std::shared_ptr<VDistanceField> VFontFT::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
+{
+    return impl->CreateGlyphDistanceField(glyphIndex, spread);
 }
 
 } // namespace Velquin

@@ -134,6 +134,25 @@ TEST(DistanceFieldTest, NullWhereNoOutlineCanBeLoaded)
     EXPECT_EQ(font->CreateCharDistanceField(L'N', 4.0f), nullptr); // contour ends out of order
 }
 
+TEST(DistanceFieldTest, GlyphIndexGivesTheSameFieldAsItsCharacter)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> font = library.CreateFontFT(Fixture("geometry.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    // 'Z' is not in the font: it gives the missing glyph, index 0, a square
+    // (0, 0)-(8, 8) in pixels.
+    std::shared_ptr<Velquin::VDistanceField> missing = font->CreateGlyphDistanceField(0, 2.0f);
+    std::shared_ptr<Velquin::VDistanceField> unmapped = font->CreateCharDistanceField(L'Z', 2.0f);
+    ASSERT_NE(missing, nullptr);
+    ASSERT_NE(unmapped, nullptr);
+    EXPECT_EQ(missing->width, 12);
+    EXPECT_EQ(missing->pixels, unmapped->pixels);
+    EXPECT_EQ(missing->offsetX, unmapped->offsetX);
+    EXPECT_EQ(missing->offsetY, unmapped->offsetY);
+    EXPECT_EQ(font->CreateGlyphDistanceField(60000, 2.0f), nullptr);
+    EXPECT_THROW(font->CreateGlyphDistanceField(0, 0.0f), std::invalid_argument);
+}
+
 class BadSpreadTest : public ::testing::TestWithParam<float> {};
 
 TEST_P(BadSpreadTest, ThrowsInvalidArgument)
