@@ -81,13 +81,14 @@ const std::vector<bool (*)(const stbrp_rect&, const stbrp_rect&)>& Orders()
 
 // Places what fits of `waiting` into the page (was_packed, x, y), trying
 // each order with both of the skyline's heuristics on a copy of the page and
-// keeping the trial that covers the most area. Rectangles are offered one at
-// a time, so the packer keeps the order given.
+// keeping the trial that covers the most area, then the lowest. Rectangles
+// are offered one at a time, so the packer keeps the order given.
 void PackInto(std::unique_ptr<PagePacker>& page, std::vector<stbrp_rect>& waiting)
 {
     std::unique_ptr<PagePacker> best;
     std::vector<stbrp_rect> bestRects;
     long long bestArea = -1;
+    int bestTop = 0;
     for (auto order : Orders()) {
         for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
             auto trial = std::make_unique<PagePacker>(*page);
@@ -95,12 +96,19 @@ void PackInto(std::unique_ptr<PagePacker>& page, std::vector<stbrp_rect>& waitin
             std::vector<stbrp_rect> rects = waiting;
             std::stable_sort(rects.begin(), rects.end(), order);
             long long area = 0;
+            int top = 0;
             for (stbrp_rect& rect : rects) {
                 stbrp_pack_rects(&trial->context, &rect, 1);
-                if (rect.was_packed) area += static_cast<long long>(rect.w) * rect.h;
+                if (rect.was_packed) {
+                    area += static_cast<long long>(rect.w) * rect.h;
+                    top = std::max(top, rect.y + rect.h);
+                }
             }
-            if (area > bestArea) {
+            // Between trials that place as much, the lower one leaves the
+            // larger free band for later glyphs.
+            if (area > bestArea || (area == bestArea && top < bestTop)) {
                 bestArea = area;
+                bestTop = top;
                 best = std::move(trial);
                 bestRects = std::move(rects);
             }
