@@ -65,18 +65,19 @@ void SetSpread(const char* module)
     }
 }
 
-// FreeType's `sdf` module: the unhinted outline rendered in FT_RENDER_MODE_SDF.
-void BareSdf(benchmark::State& state, const BenchFont& font)
+// One of FreeType's distance-field renderers over the characters: `sdf`
+// when the glyph is loaded as an outline, `bsdf` when FT_LOAD_RENDER has
+// made it a coverage bitmap first.
+void BareRenderer(benchmark::State& state, const BenchFont& font, const char* module, FT_Int32 loadFlags)
 {
-    SetSpread("sdf");
+    SetSpread(module);
     FaceHandle face = OpenBareFace(font);
     for (auto _ : state) {
         const CountedPass counted;
         for (wchar_t character : AsciiCharacters()) {
-            if (FT_Load_Char(face.get(), static_cast<FT_ULong>(character),
-                             FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+            if (FT_Load_Char(face.get(), static_cast<FT_ULong>(character), loadFlags) != 0 ||
                 FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
-                Fail("FreeType's sdf render failed", font.path);
+                Fail("FreeType's distance-field render failed", font.path);
             }
             benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
         }
@@ -84,24 +85,14 @@ void BareSdf(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(AsciiCharacters().size()));
 }
 
-// FreeType's `bsdf` module: the coverage bitmap rendered first, then its
-// distance field.
+void BareSdf(benchmark::State& state, const BenchFont& font)
+{
+    BareRenderer(state, font, "sdf", FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+}
+
 void BareBsdf(benchmark::State& state, const BenchFont& font)
 {
-    SetSpread("bsdf");
-    FaceHandle face = OpenBareFace(font);
-    for (auto _ : state) {
-        const CountedPass counted;
-        for (wchar_t character : AsciiCharacters()) {
-            if (FT_Load_Char(face.get(), static_cast<FT_ULong>(character),
-                             FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0 ||
-                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
-                Fail("FreeType's bsdf render failed", font.path);
-            }
-            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
-        }
-    }
-    SetItemsPerPass(state, static_cast<double>(AsciiCharacters().size()));
+    BareRenderer(state, font, "bsdf", FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER);
 }
 
 const bool registered = [] {
