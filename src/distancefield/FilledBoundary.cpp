@@ -18,26 +18,75 @@ struct Edge {
 
 double Cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
 
-// Non-zero winding number of all edges around (px, py); each edge counts on
-// the half-open range [low y, high y), so a ray through a vertex counts once.
-int WindingAt(const std::vector<Edge>& edges, double px, double py)
-{
-    int winding = 0;
-    for (const Edge& e : edges) {
-        if (e.ay <= py) {
-            if (e.by > py && Cross(e.bx - e.ax, e.by - e.ay, px - e.ax, py - e.ay) > 0) ++winding;
-        } else if (e.by <= py && Cross(e.bx - e.ax, e.by - e.ay, px - e.ax, py - e.ay) < 0) {
-            --winding;
+// The edges sorted into horizontal bands of equal height, each edge listed
+// in every band its y range meets, so that a winding number reads only the
+// edges of the band its point lies in.
+class WindingBands {
+public:
+    explicit WindingBands(const std::vector<Edge>& edges) : edges(edges)
+    {
+        low = edges.front().ay;
+        double high = low;
+        for (const Edge& e : edges) {
+            low = std::min({low, e.ay, e.by});
+            high = std::max({high, e.ay, e.by});
+        }
+        const std::size_t count = std::min<std::size_t>(4096, edges.size() / 4 + 1);
+        scale = high > low ? static_cast<double>(count) / (high - low) : 0.0;
+        start.assign(count + 1, 0);
+        for (const Edge& e : edges) {
+            for (std::size_t b = Band(std::min(e.ay, e.by)), last = Band(std::max(e.ay, e.by)); b <= last; ++b) {
+                ++start[b + 1];
+            }
+        }
+        for (std::size_t b = 0; b < count; ++b) start[b + 1] += start[b];
+        members.resize(start[count]);
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            const Edge& e = edges[k];
+            for (std::size_t b = Band(std::min(e.ay, e.by)), last = Band(std::max(e.ay, e.by)); b <= last; ++b) {
+                members[fill[b]++] = k;
+            }
         }
     }
-    return winding;
-}
+
+    // Non-zero winding number around (px, py); each edge counts on the
+    // half-open range [low y, high y), so a ray through a vertex counts once.
+    int At(double px, double py) const
+    {
+        const double position = (py - low) * scale;
+        if (!(position >= 0.0) || position > static_cast<double>(start.size() - 1)) return 0;
+        const std::size_t band = Band(py);
+        int winding = 0;
+        for (std::size_t m = start[band]; m < start[band + 1]; ++m) {
+            const Edge& e = edges[members[m]];
+            if (e.ay <= py) {
+                if (e.by > py && Cross(e.bx - e.ax, e.by - e.ay, px - e.ax, py - e.ay) > 0) ++winding;
+            } else if (e.by <= py && Cross(e.bx - e.ax, e.by - e.ay, px - e.ax, py - e.ay) < 0) {
+                --winding;
+            }
+        }
+        return winding;
+    }
+
+private:
+    std::size_t Band(double y) const
+    {
+        const double position = std::max(0.0, (y - low) * scale);
+        return std::min(start.size() - 2, static_cast<std::size_t>(position));
+    }
+
+    const std::vector<Edge>& edges;
+    double low = 0.0;
+    double scale = 0.0;
+    std::vector<std::size_t> start;   // per band, into members; one more at the end
+    std::vector<std::size_t> members; // edge indices
+};
 
 // Whether the piece from (ax, ay) to (bx, by) has filled area on exactly one
 // side: the winding is taken just left and just right of its midpoint. The
 // offset is far below a pixel yet far above the rounding of the coordinates.
-bool SeparatesFill(const std::vector<Edge>& edges, double ax, double ay, double bx, double by,
-                   double offset)
+bool SeparatesFill(const WindingBands& winding, double ax, double ay, double bx, double by, double offset)
 {
     const double dx = bx - ax;
     const double dy = by - ay;
@@ -46,8 +95,8 @@ bool SeparatesFill(const std::vector<Edge>& edges, double ax, double ay, double 
     const double my = 0.5 * (ay + by);
     const double nx = -dy / length * offset;
     const double ny = dx / length * offset;
-    const bool left = WindingAt(edges, mx + nx, my + ny) != 0;
-    const bool right = WindingAt(edges, mx - nx, my - ny) != 0;
+    const bool left = winding.At(mx + nx, my + ny) != 0;
+    const bool right = winding.At(mx - nx, my - ny) != 0;
     return left != right;
 }
 
@@ -150,6 +199,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
     }
 
     const double offset = 1e-7 * extent;
+    const WindingBands winding(edges);
     for (std::size_t contour = 0; contour + 1 < contourFirstEdge.size(); ++contour) {
         const std::size_t first = contourFirstEdge[contour], last = contourFirstEdge[contour + 1];
         if (first == last) continue;
@@ -163,7 +213,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 if (length > longestLength) longest = e, longestLength = length;
             }
             const Edge& l = edges[longest];
-            if (SeparatesFill(edges, l.ax, l.ay, l.bx, l.by, offset)) {
+            if (SeparatesFill(winding, l.ax, l.ay, l.bx, l.by, offset)) {
                 for (std::size_t e = first; e < last; ++e) {
                     out.push_back({edges[e].ax, edges[e].ay, edges[e].bx, edges[e].by});
                 }
@@ -183,7 +233,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 const double ax = edge.ax + dx * t[k], ay = edge.ay + dy * t[k];
                 const double bx = t[k + 1] == 1.0 ? edge.bx : edge.ax + dx * t[k + 1];
                 const double by = t[k + 1] == 1.0 ? edge.by : edge.ay + dy * t[k + 1];
-                if (SeparatesFill(edges, ax, ay, bx, by, offset)) out.push_back({ax, ay, bx, by});
+                if (SeparatesFill(winding, ax, ay, bx, by, offset)) out.push_back({ax, ay, bx, by});
             }
         }
     }

@@ -184,6 +184,33 @@ TEST(DistanceRasterTest, CancellingContoursLeaveNothingFilled)
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 1; }));
 }
 
+// 4,096 holes, none touching another: each contour's side is decided once,
+// by the winding of the edges near it, so the work stays near linear.
+TEST(DistanceRasterTest, ManyHolesKeepTheirSigns)
+{
+    std::vector<Contour> contours{Box(0, 0, 256, 256)};
+    for (int j = 0; j < 64; ++j) {
+        for (int i = 0; i < 64; ++i) contours.push_back(Box(4 * i + 1, 4 * j + 1, 4 * i + 3, 4 * j + 3, true));
+    }
+    DistanceGrid grid;
+    grid.originX = -2;
+    grid.originY = -2;
+    grid.width = 260;
+    grid.height = 260;
+    grid.spread = 2;
+    std::vector<std::uint8_t> pixels;
+    Velquin::RasteriseDistanceField(Polygon(contours), grid, pixels);
+    auto at = [&](double x, double y) { // pixel whose centre is (x, y)
+        return pixels[static_cast<std::size_t>(y - 0.5 - grid.originY) * grid.width +
+                      static_cast<std::size_t>(x - 0.5 - grid.originX)];
+    };
+    for (int k = 0; k < 64; k += 7) {
+        EXPECT_EQ(at(4 * k + 1.5, 4 * k + 1.5), 96) << k;  // in a hole, 1/2 pixel from its edges
+        EXPECT_EQ(at(4 * k + 1.5, 4 * k + 0.5), 160) << k; // below a hole, 1/2 pixel from it
+    }
+    EXPECT_EQ(at(-1.5, 100.5), 33); // outside, 1.5 pixels from the square
+}
+
 TEST(DistanceRasterTest, EmptyPolygonIsOutsideEverywhere)
 {
     DistanceGrid grid;
