@@ -39,7 +39,8 @@ struct VAtlasGlyph {
     float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
     // The quad's left and bottom edges relative to the pen on the baseline,
     // in pixels, y up; the advance in whole pixels (floored) and unrounded
-    // (26.6 as float, 64 = 1 pixel). As VFontBitmap or VDistanceField give them.
+    // (26.6 as float, 64 = 1 pixel). As VFontBitmap or VDistanceField give
+    // them; the space of a coverage atlas has the font's own advance.
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     int advance = 0;
@@ -54,7 +55,8 @@ struct VAtlasGlyph {
 //
 // The atlas keeps the font and sets its pixel size (VFontFT::Update) before
 // it renders glyphs; like every call on the font, Add must not overlap other
-// calls on it. Not copyable; movable.
+// calls on it. Not copyable; movable (a moved-from atlas may only be
+// assigned to or destroyed).
 class VELQUIN_API VGlyphAtlas {
 public:
     // spread: pixels, for VGlyphAtlasKind::DistanceField only (ignored for

@@ -8,6 +8,9 @@
 #include <velquin/VDistanceField.h>
 #include <velquin/VFontFT.h>
 
+#include "library/HandleAccess.h"
+#include "library/VFontFTImpl.h"
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -155,21 +158,27 @@ struct VGlyphAtlas::State {
 bool VGlyphAtlas::State::Render(wchar_t character, Rendered& out) const
 {
     out.glyph.character = character;
-    if (kind == VGlyphAtlasKind::DistanceField || character == L' ') {
-        // The space's coverage record is sized by the caller; the field has
-        // the font's own advance.
-        std::shared_ptr<VDistanceField> field =
-            font->CreateCharDistanceField(character, kind == VGlyphAtlasKind::DistanceField ? spread : 1.0f);
+    if (kind == VGlyphAtlasKind::DistanceField) {
+        std::shared_ptr<VDistanceField> field = font->CreateCharDistanceField(character, spread);
         if (field == nullptr) return false;
         out.glyph.offsetX = field->offsetX;
         out.glyph.offsetY = field->offsetY;
         out.glyph.advance = field->advance;
         out.glyph.preciseAdvance = field->preciseAdvance;
-        if (kind == VGlyphAtlasKind::DistanceField && !field->IsBlank()) {
+        if (!field->IsBlank()) {
             out.glyph.width = field->width;
             out.glyph.height = field->height;
             out.pixels = std::move(field->pixels);
         }
+        return true;
+    }
+    if (character == L' ') {
+        // CreateCharBitmap sizes the space by its arguments; the atlas wants
+        // the font's own advance, loaded as the other bitmaps are.
+        FT_Face face = VFontFTAccess::Impl(*font)->face;
+        if (FT_Load_Char(face, 32, FT_LOAD_DEFAULT) != 0) return false;
+        out.glyph.advance = static_cast<int>(face->glyph->advance.x >> 6);
+        out.glyph.preciseAdvance = static_cast<float>(face->glyph->advance.x);
         return true;
     }
     std::shared_ptr<VFontBitmap> bitmap = font->CreateCharBitmap(character, 0, 0);

@@ -101,6 +101,9 @@ TEST_P(GlyphAtlasTest, PacksApartKeepsPlacementsAndHoldsEachGlyphsImage)
     const auto& pages = atlas.GetPages();
     ASSERT_EQ(glyphs.size(), Latin().size());
     EXPECT_GT(pages.size(), firstPages);
+    ASSERT_NE(atlas.Find(L' '), nullptr);
+    EXPECT_EQ(atlas.Find(L' ')->page, -1);
+    EXPECT_GT(atlas.Find(L' ')->advance, 0) << "the space has the font's own advance";
     EXPECT_GE(pages.size(), 3u);
 
     for (std::size_t k = 0; k < first.size(); ++k) {
