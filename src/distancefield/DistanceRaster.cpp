@@ -11,6 +11,13 @@ namespace Velquin {
 
 namespace {
 
+// A pixel index from a coordinate, clamped before the conversion so that a
+// piece far off the grid converts no out-of-range double.
+int Clamped(double value, int low, int high)
+{
+    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
+}
+
 struct Crossing {
     double x;
     int direction; // +1 for an edge going down, -1 going up
@@ -25,8 +32,8 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
     inside.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::vector<std::size_t> rowStart(static_cast<std::size_t>(height) + 1, 0);
     auto rowsOf = [&](double low, double high, int& first, int& last) {
-        first = static_cast<int>(std::max(0.0, std::ceil(low - grid.originY - 0.5)));
-        last = static_cast<int>(std::min(static_cast<double>(height), std::ceil(high - grid.originY - 0.5)));
+        first = Clamped(std::ceil(low - grid.originY - 0.5), 0, height);
+        last = Clamped(std::ceil(high - grid.originY - 0.5), 0, height);
     };
     auto forEachEdge = [&](auto visit) {
         std::size_t start = 0;
@@ -81,8 +88,8 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
-    const int firstRow = static_cast<int>(std::max(0.0, std::ceil(std::min(ay, ay + dy) - s - 0.5)));
-    const int lastRow = static_cast<int>(std::min(grid.height - 1.0, std::floor(std::max(ay, ay + dy) + s - 0.5)));
+    const int firstRow = Clamped(std::ceil(std::min(ay, ay + dy) - s - 0.5), 0, grid.height);
+    const int lastRow = Clamped(std::floor(std::max(ay, ay + dy) + s - 0.5), -1, grid.height - 1);
     for (int j = firstRow; j <= lastRow; ++j) {
         const double y = j + 0.5;
         double t0 = 0.0, t1 = 1.0;
@@ -95,9 +102,8 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
             if (t0 > t1) continue;
         }
         const double x0 = ax + dx * t0, x1 = ax + dx * t1;
-        const int firstColumn = static_cast<int>(std::max(0.0, std::ceil(std::min(x0, x1) - s - 0.5)));
-        const int lastColumn =
-            static_cast<int>(std::min(grid.width - 1.0, std::floor(std::max(x0, x1) + s - 0.5)));
+        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - s - 0.5), 0, grid.width);
+        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + s - 0.5), -1, grid.width - 1);
         double* row = squared.data() + static_cast<std::size_t>(j) * grid.width;
         const double py = y - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {

@@ -211,6 +211,21 @@ TEST(DistanceRasterTest, ManyHolesKeepTheirSigns)
     EXPECT_EQ(at(-1.5, 100.5), 33); // outside, 1.5 pixels from the square
 }
 
+// A grid far from the polygon: nothing in reach, and no coordinate that
+// overflows a pixel index.
+TEST(DistanceRasterTest, GridFarFromThePolygon)
+{
+    DistanceGrid grid;
+    grid.originX = 1e15;
+    grid.originY = -1e15;
+    grid.width = 4;
+    grid.height = 4;
+    grid.spread = 2;
+    std::vector<std::uint8_t> pixels;
+    Velquin::RasteriseDistanceField(Polygon({Box(0, 0, 10, 10)}), grid, pixels);
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(16, 1));
+}
+
 TEST(DistanceRasterTest, EmptyPolygonIsOutsideEverywhere)
 {
     DistanceGrid grid;
