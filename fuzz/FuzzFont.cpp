@@ -11,7 +11,8 @@
 // The file is written to a temporary file, because fonts are opened by path.
 // The target checks what the interface promises: records stay valid after
 // their font and library are gone, bitmaps hold 2 x width x height bytes
-// with 255 at every even index, and every mesh index names a vertex.
+// with 255 at every even index, distance fields width x height bytes of 1 to
+// 255, and every mesh index names a vertex.
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -144,6 +145,11 @@ void UseCharacter(VFontFT& font, wchar_t character, Records& records)
     // fuzzer's memory limit.
     if (bitmap == nullptr || bitmap->pixels.size() <= (std::size_t{1} << 20)) {
         records.bitmaps.push_back(bitmap);
+    }
+    if (auto field = font.CreateCharDistanceField(character, 3.0f)) {
+        Require(field->pixels.size() == static_cast<std::size_t>(field->width) * field->height,
+                "distance field size is not width * height");
+        for (std::uint8_t v : field->pixels) Require(v >= 1, "distance field byte 0");
     }
 }
 
