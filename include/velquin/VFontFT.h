@@ -2,9 +2,9 @@
 #define VELQUIN_VFONTFT_H
 
 #include <velquin/Export.h>
+#include <velquin/VDistanceField.h>
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
-#include <velquin/VDistanceField.h>
 #include <vqk/Vector3.h>
 
 #include <memory>

@@ -37,26 +37,9 @@ void CheckSpread(const char* operation, float spread)
     }
 }
 
-} // namespace
-
-std::shared_ptr<VDistanceField> VFontFTImpl::CreateCharDistanceField(wchar_t character, float spread) const
-{
-    CheckSpread("CreateCharDistanceField", spread);
-    using UnsignedChar = std::make_unsigned<wchar_t>::type;
-    FT_ULong code = static_cast<UnsignedChar>(character);
-    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && code < kSymbolRange) {
-        code |= kSymbolRange;
-    }
-    return LoadedGlyphDistanceField(FT_Get_Char_Index(face, code), spread);
-}
-
-std::shared_ptr<VDistanceField> VFontFTImpl::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
-{
-    CheckSpread("CreateGlyphDistanceField", spread);
-    return LoadedGlyphDistanceField(glyphIndex, spread);
-}
-
-std::shared_ptr<VDistanceField> VFontFTImpl::LoadedGlyphDistanceField(unsigned int glyphIndex, float spread) const
+// The field of the glyph at glyphIndex in the face's slot; the spread is
+// checked already.
+std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIndex, float spread)
 {
     // Unhinted: a field is drawn scaled, where a fit to the pixel grid of
     // one size would only distort the shape.
@@ -107,14 +90,24 @@ std::shared_ptr<VDistanceField> VFontFTImpl::LoadedGlyphDistanceField(unsigned i
     return field;
 }
 
+} // namespace
+
 std::shared_ptr<VDistanceField> VFontFT::CreateCharDistanceField(wchar_t character, float spread) const
 {
-    return impl->CreateCharDistanceField(character, spread);
+    CheckSpread("CreateCharDistanceField", spread);
+    FT_Face face = impl->face;
+    using UnsignedChar = std::make_unsigned<wchar_t>::type;
+    FT_ULong code = static_cast<UnsignedChar>(character);
+    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && code < kSymbolRange) {
+        code |= kSymbolRange;
+    }
+    return GlyphDistanceField(face, FT_Get_Char_Index(face, code), spread);
 }
 
 std::shared_ptr<VDistanceField> VFontFT::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
 {
-    return impl->CreateGlyphDistanceField(glyphIndex, spread);
+    CheckSpread("CreateGlyphDistanceField", spread);
+    return GlyphDistanceField(impl->face, glyphIndex, spread);
 }
 
 } // namespace Velquin

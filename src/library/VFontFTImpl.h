@@ -3,7 +3,6 @@
 
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
-#include <velquin/VDistanceField.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -28,10 +27,6 @@ public:
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
-    std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
-    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
-    // The field of the glyph at glyphIndex; the spread is checked already.
-    std::shared_ptr<VDistanceField> LoadedGlyphDistanceField(unsigned int glyphIndex, float spread) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.
