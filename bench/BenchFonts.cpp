@@ -16,6 +16,8 @@ const std::vector<BenchFont>& InstalledFonts()
             {"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
             {"TeXGyreHeros",
              "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf"},
+            {"TeXGyreTermes",
+             "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf"},
         };
         std::vector<BenchFont> found;
         for (const BenchFont& font : candidates) {

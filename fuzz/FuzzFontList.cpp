@@ -93,7 +93,7 @@ public:
     long OpenFontsKey(Key* key)
     {
         if (!keyOpens) {
-            return 2; // ERROR_FILE_NOT_FOUND
+            return Velquin::kRegistryFileNotFound;
         }
         *key = 42;
         ++openKeys;
@@ -106,7 +106,7 @@ public:
         Require(key == 42 && openKeys == 1, "enumerating a key that is not open");
         Require(index <= values.size() + 1000, "the enumeration does not end");
         if (index >= values.size()) {
-            return failsPastEnd ? 1015 : Velquin::kRegistryNoMoreItems; // ERROR_KEY_DELETED
+            return failsPastEnd ? Velquin::kRegistryKeyDeleted : Velquin::kRegistryNoMoreItems;
         }
         const Value& value = values[index];
         const std::uint32_t nameRoom = *nameLength;
@@ -121,7 +121,7 @@ public:
         case 1:
             return Velquin::kRegistryMoreData;
         case 3:
-            return 5; // ERROR_ACCESS_DENIED
+            return Velquin::kRegistryAccessDenied;
         default:
             return Velquin::kRegistrySuccess;
         }

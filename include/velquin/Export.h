@@ -2,8 +2,10 @@
 #define VELQUIN_EXPORT_H
 
 // VELQUIN_API marks what the shared library exports. Everything else is built
-// with hidden visibility and stays internal. VELQUINFONT_STATIC is defined for
-// the static build of the same sources (tests of internals link that one).
+// with hidden visibility and stays internal. The library's sources are
+// compiled once, as the DLL's own code (velquinfont_EXPORTS), and linked into
+// both the shared and the static library; code that links the static one
+// (tests of internals) defines VELQUINFONT_STATIC, so that it imports nothing.
 #if defined(VELQUINFONT_STATIC)
 #define VELQUIN_API
 #elif defined(_WIN32)

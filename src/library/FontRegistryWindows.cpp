@@ -1,5 +1,6 @@
 // The font registry of Windows: the ANSI registry and system-directory calls.
-// The only file that includes windows.h.
+// One of the two library files that include windows.h; the other is the
+// DLL's entry point, DllMain.cpp.
 #include "FontRegistry.h"
 
 #include "SystemFontList.h"
@@ -17,6 +18,9 @@ namespace Velquin {
 static_assert(kRegistrySuccess == ERROR_SUCCESS, "result codes are those of Windows");
 static_assert(kRegistryMoreData == ERROR_MORE_DATA, "result codes are those of Windows");
 static_assert(kRegistryNoMoreItems == ERROR_NO_MORE_ITEMS, "result codes are those of Windows");
+static_assert(kRegistryFileNotFound == ERROR_FILE_NOT_FOUND, "result codes are those of Windows");
+static_assert(kRegistryAccessDenied == ERROR_ACCESS_DENIED, "result codes are those of Windows");
+static_assert(kRegistryKeyDeleted == ERROR_KEY_DELETED, "result codes are those of Windows");
 
 namespace {
 

@@ -47,6 +47,13 @@ namespace Velquin {
 constexpr long kRegistrySuccess = 0;
 constexpr long kRegistryMoreData = 234;
 constexpr long kRegistryNoMoreItems = 259;
+// Failures a registry may report, which the listing treats alike (it gives up
+// on any code not named above); named for the in-memory registries of the
+// tests and fuzzers (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_KEY_DELETED).
+constexpr long kRegistryFileNotFound = 2;
+constexpr long kRegistryAccessDenied = 5;
+constexpr long kRegistryKeyDeleted = 1018;
 
 // Size of the name and data buffers of one registry value, and of the first
 // try at the Windows directory, in bytes (NUL included).

@@ -145,13 +145,23 @@ TEST_P(MatchesFreeTypeTest, EveryCharacterOfTheFont)
     ExpectMatchesFreeType(c.path, c.pixelHeight, c.mode);
 }
 
-// Gray outlines at two sizes (hinting differs), and mono bitmaps whose rows
-// are padded: PCF to 4 bytes, EBDT strikes to whole bytes, FNT to bytes.
+constexpr const char* kTexGyreTermes =
+    "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
+
+// Gray outlines at several sizes (hinting differs; from 48 px on most rows
+// are 16 pixels or wider, which the conversion takes in blocks), TrueType
+// and CFF, and mono bitmaps whose rows are padded: PCF to 4 bytes, EBDT
+// strikes to whole bytes, FNT to bytes.
 INSTANTIATE_TEST_SUITE_P(
     InstalledFonts, MatchesFreeTypeTest,
     ::testing::Values(
         FontCase{"DejaVuSans13", VelquinTest::kDejaVuSans, 13, FT_PIXEL_MODE_GRAY},
         FontCase{"DejaVuSans24", VelquinTest::kDejaVuSans, 24, FT_PIXEL_MODE_GRAY},
+        FontCase{"DejaVuSans48", VelquinTest::kDejaVuSans, 48, FT_PIXEL_MODE_GRAY},
+        FontCase{"DejaVuSans150", VelquinTest::kDejaVuSans, 150, FT_PIXEL_MODE_GRAY},
+        FontCase{"TeXGyreTermes48", kTexGyreTermes, 48, FT_PIXEL_MODE_GRAY},
+        FontCase{"TeXGyreHeros48", VelquinTest::kTexGyreHeros, 48, FT_PIXEL_MODE_GRAY},
+        FontCase{"TeXGyreHeros200", VelquinTest::kTexGyreHeros, 200, FT_PIXEL_MODE_GRAY},
         FontCase{"Misc10x20", "/usr/share/fonts/X11/misc/10x20.pcf.gz", 20, FT_PIXEL_MODE_MONO},
         FontCase{"TerminusKoi8NoMap", "/usr/share/fonts/X11/misc/ter-u24n_koi8-r.pcf.gz", 24,
                  FT_PIXEL_MODE_MONO},
@@ -260,6 +270,69 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing to misread in an image without pixels, whatever its mode.
         LayoutCase{"EmptyLcd", FT_PIXEL_MODE_LCD, 6, 0, 0, 0, {}, {}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+// 8-bit coverage rows of every width class the conversion treats apart:
+// single pixels, blocks of 4, 8, 16 and 32 with overlapping last blocks, and
+// rows wider than its stack buffer (1000 pixels), stored top-down with
+// padding and bottom-up. Each byte differs from its neighbours, so a pixel
+// taken from the wrong place shows.
+struct GrayRowCase {
+    unsigned int width;
+    bool bottomUp;
+};
+
+void PrintTo(const GrayRowCase& c, std::ostream* out)
+{
+    *out << c.width << " pixels, " << (c.bottomUp ? "bottom-up" : "top-down");
+}
+
+class GrayRowTest : public ::testing::TestWithParam<GrayRowCase> {};
+
+TEST_P(GrayRowTest, EveryPixelLandsInItsPlace)
+{
+    const GrayRowCase& c = GetParam();
+    const unsigned int rows = 3;
+    const unsigned int pitch = c.width + 5;
+    std::vector<unsigned char> memory(static_cast<std::size_t>(pitch) * rows, 0xEE);
+    std::vector<int> expected;
+    for (unsigned int j = 0; j < rows; ++j) {
+        const unsigned int stored = c.bottomUp ? rows - 1 - j : j;
+        for (unsigned int x = 0; x < c.width; ++x) {
+            const int value = static_cast<int>((x * 7 + j * 101 + 1) % 251);
+            memory[static_cast<std::size_t>(stored) * pitch + x] = static_cast<unsigned char>(value);
+            expected.push_back(value);
+        }
+    }
+    FT_Bitmap source{};
+    source.width = c.width;
+    source.rows = rows;
+    source.pitch = c.bottomUp ? -static_cast<int>(pitch) : static_cast<int>(pitch);
+    source.pixel_mode = FT_PIXEL_MODE_GRAY;
+    source.num_grays = 256;
+    source.buffer = memory.data();
+    VFontBitmap record;
+    ASSERT_TRUE(CopyGlyphImage(source, record));
+    ASSERT_TRUE(IsWellFormed(record));
+    EXPECT_EQ(TopDownCoverage(record), expected);
+}
+
+std::vector<GrayRowCase> GrayRowCases()
+{
+    std::vector<GrayRowCase> cases;
+    for (unsigned int width : {1u,  2u,  3u,  4u,  5u,  7u,  8u,  9u,  15u,  16u,  17u,
+                               20u, 31u, 32u, 33u, 40u, 47u, 48u, 49u, 63u, 64u,  65u,
+                               999u, 1000u, 1001u, 2100u}) {
+        cases.push_back({width, false});
+        cases.push_back({width, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GrayRowTest, ::testing::ValuesIn(GrayRowCases()),
+                         [](const ::testing::TestParamInfo<GrayRowCase>& info) {
+                             return "Width" + std::to_string(info.param.width) +
+                                    (info.param.bottomUp ? "BottomUp" : "TopDown");
+                         });
 
 class RejectedLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -73,7 +73,7 @@ public:
     long OpenFontsKey(Key* key)
     {
         if (!openable) {
-            return 2; // ERROR_FILE_NOT_FOUND
+            return Velquin::kRegistryFileNotFound;
         }
         ++opens;
         *key = kOpenKey;
@@ -92,7 +92,7 @@ public:
             throw std::bad_alloc();
         }
         if (failFromIndex && index >= *failFromIndex) {
-            return 1018; // ERROR_KEY_DELETED
+            return Velquin::kRegistryKeyDeleted;
         }
         if (index >= values.size()) {
             return Velquin::kRegistryNoMoreItems;
