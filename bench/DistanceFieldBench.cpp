@@ -8,7 +8,7 @@
 
 #include FT_MODULE_H
 
-#include <fstream>
+#include <string>
 #include <memory>
 
 namespace VelquinBench {
@@ -16,19 +16,14 @@ namespace {
 
 constexpr int kSpread = 8;
 
-const std::vector<BenchFont>& DistanceFieldFonts()
+// DejaVu Sans and TeX Gyre Termes, where installed.
+std::vector<BenchFont> DistanceFieldFonts()
 {
-    static const std::vector<BenchFont> fonts = [] {
-        const BenchFont candidates[] = {
-            {"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-            {"TeXGyreTermes", "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf"},
-        };
-        std::vector<BenchFont> found;
-        for (const BenchFont& font : candidates) {
-            if (std::ifstream(font.path, std::ios::binary).good()) found.push_back(font);
-        }
-        return found;
-    }();
+    std::vector<BenchFont> fonts;
+    for (const BenchFont& font : InstalledFonts()) {
+        const std::string label = font.label;
+        if (label == "DejaVuSans" || label == "TeXGyreTermes") fonts.push_back(font);
+    }
     return fonts;
 }
 
