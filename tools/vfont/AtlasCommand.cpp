@@ -255,7 +255,9 @@ int RunAtlas(const AtlasOptions& options)
         atlas = std::make_unique<Velquin::VGlyphAtlas>(
             font, options.sizePx, sdf ? Velquin::VGlyphAtlasKind::DistanceField : Velquin::VGlyphAtlasKind::Coverage,
             options.spread, options.pageSize, options.pageSize, options.padding);
-        for (wchar_t c : atlas->Add(codes)) failures.Report(static_cast<char32_t>(c), "the font gave no image");
+        for (wchar_t c : atlas->Add(codes)) {
+            failures.Report(static_cast<char32_t>(c), sdf ? "the font has no outline for it" : "the font gave no image");
+        }
     } catch (const std::invalid_argument& error) {
         throw ToolError(kExitUsage, error.what());
     }
