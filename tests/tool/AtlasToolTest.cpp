@@ -120,6 +120,16 @@ TEST_F(AtlasToolTest, CoverageAtlasOfGivenText)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"blocks.json", "blocks.png"}));
 }
 
+TEST_F(AtlasToolTest, DistanceFieldsOfABitmapFontAreReportedMissing)
+{
+    const ToolResult result = Run({"atlas", "--font", VelquinTest::Fixture("geometry-bitmap-only.otb"), "--size",
+                                   "16", "--sdf", "2", "--text", "A", "-o", "bitmap.png"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_THAT(result.err, HasSubstr("cannot place 'A' (U+0041): the font has no outline for it"));
+    const nlohmann::json description = nlohmann::json::parse(VelquinTest::ReadFile(folder / "bitmap.json"));
+    EXPECT_TRUE(description.at("glyphs").empty());
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> arguments;
