@@ -88,6 +88,7 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
+    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
     const int firstRow = Clamped(std::ceil(std::min(ay, ay + dy) - s - 0.5), 0, grid.height);
     const int lastRow = Clamped(std::floor(std::max(ay, ay + dy) + s - 0.5), -1, grid.height - 1);
     for (int j = firstRow; j <= lastRow; ++j) {
@@ -101,9 +102,13 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
             t1 = std::min(t1, 1.0);
             if (t0 > t1) continue;
         }
+        // A pixel within s of the piece is within s of a point of the piece
+        // at least `above` away vertically, so at most `reach` away across.
+        const double above = std::max(0.0, std::max(low - y, y - high));
+        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
         const double x0 = ax + dx * t0, x1 = ax + dx * t1;
-        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - s - 0.5), 0, grid.width);
-        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + s - 0.5), -1, grid.width - 1);
+        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
+        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
         double* row = squared.data() + static_cast<std::size_t>(j) * grid.width;
         const double py = y - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
