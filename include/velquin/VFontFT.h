@@ -5,9 +5,12 @@
 #include <velquin/VDistanceField.h>
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFaceMetrics.h>
+#include <velquin/VTextLayout.h>
 #include <vqk/Vector3.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Velquin {
@@ -35,6 +38,10 @@ public:
     // ignored). Records already decomposed keep the size they were made at.
     void Update(int pixelWidth, int pixelHeight);
 
+    // The face's names, counts, strikes and current size, read anew from
+    // FreeType on every call.
+    VFaceMetrics GetFaceMetrics() const;
+
     // The character's outline and metrics at the size current when it is
     // first asked for, then the same cached record on every later call (also
     // after Update). Returns null for the space (32) without touching the
@@ -44,6 +51,35 @@ public:
     // maps them. Throws std::wstring with one of GlyphOutline's messages when
     // the outline cannot be extracted; nothing is cached then.
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
+
+    // The character's outline with its curves flattened, so that a mesh
+    // follows the letter rather than its control points. codePoint is a
+    // Unicode code point (any plane, also where wchar_t is 16 bits); in a
+    // font whose character map is Microsoft Symbol, codes below 0xF000 are
+    // looked up at code | 0xF000, as in CreateCharBitmap. tolerance is in
+    // pixels at the current pixel size; below 1/64 it counts as 1/64.
+    //
+    // The record has Decompose's layout and metrics at that size, with these
+    // points: every on-curve point of FreeType's unhinted outline (and the
+    // on-curve midpoints that two quadratic control points imply), in
+    // outline order, with chord points added along each curve, rounded to
+    // whole 26.6 numbers; no off-curve control point. Polygon and curves are
+    // within tolerance + 1/64 pixel of each other both ways. One contour per
+    // FreeType contour, one-point contours included; contourKinds by
+    // Decompose's rule, applied to the smooth contours. Where FreeType finds
+    // no fill orientation (contours whose areas cancel), Decompose throws but
+    // this marks every contour filled (1): no contour is then a hole of its
+    // own, and CharTo3DMesh keeps the regions of non-zero winding, which is
+    // what FreeType fills. A blank glyph (the space among them) gives a record
+    // without points, with the glyph's metrics.
+    //
+    // Records are cached apart from Decompose's, keyed by glyph, tolerance and
+    // the pixel size current at the call: the same three give the same
+    // record. Throws std::invalid_argument for a tolerance that is not finite
+    // or not above 0, and std::wstring with GlyphOutline's load or outline
+    // message when the glyph cannot be loaded or has no outline; nothing is
+    // cached then.
+    std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
 
     // Renders the character at the current pixel size, anew on every call.
     // The space (32) gives a blank record with advance = spaceAdvance / 2 and
@@ -84,6 +120,77 @@ public:
     static bool CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float divisor,
                              std::vector<vqk::Vector3>& vertices,
                              std::vector<unsigned int>& indices);
+
+    // A closed solid: the character's filled area extruded from z = 0 down to
+    // z = -depth. Positions are the outline's coordinates divided by divisor
+    // (as CharTo3DMesh); depth is in those output units. Appends as many
+    // normals (unit length) as vertices, one per vertex, and replaces indices
+    // with three per triangle, counter-clockwise seen from outside the solid,
+    // counted from the first vertex appended by this call. The triangles come
+    // in this order: the front cap (z = 0, normals (0, 0, 1)), exactly
+    // CharTo3DMesh's triangles for the record and divisor; the back cap
+    // (z = -depth, normals (0, 0, -1)), the same triangles turned over; then
+    // the side walls, two per edge of the filled region's boundary (non-zero
+    // winding: no wall inside overlapping contours, none for a contour that
+    // encloses nothing). Caps and walls share no vertex. Where the boundary
+    // turns by less than creaseAngle degrees the two wall quads at a corner
+    // share its vertices, with the average of their normals; elsewhere each
+    // quad has its own (30 keeps the joints of flattened curves smooth and
+    // true corners sharp). Returns false, with all three vectors unchanged,
+    // for a null record, an outline without points, a divisor that is 0 or
+    // not finite, a depth that is not finite or not above 0, or a creaseAngle
+    // outside 0 to 180. A record with nothing to fill gives true, nothing
+    // appended and empty indices.
+    static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
+                              float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                              std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);
+
+    // Text: shaped by HarfBuzz (kerning, ligatures, marks, joining) and put
+    // in visual order by FriBiDi, at the current pixel size, unhinted.
+    // "\n", "\r\n" and "\r" end a line; each line is a paragraph of its
+    // own, its base direction taken from its first strong character (left to
+    // right when it has none). A tab moves the pen to the next multiple of
+    // eight space advances from the line's left edge. Characters the font
+    // lacks show its missing glyph. Throws std::invalid_argument for text that
+    // is not UTF-8 (overlong forms, surrogates and codes above U+10FFFF
+    // included).
+    VTextLayout LayOutText(const std::string& utf8);
+
+    // The smooth outline of a glyph named by its index, as DecomposeSmooth
+    // gives for a character (same tolerance rule, errors and records, the
+    // same cache: a character and its glyph share one record).
+    std::shared_ptr<VFontChar> DecomposeGlyph(unsigned int glyphIndex, float tolerance);
+
+    // Renders a glyph named by its index at the current pixel size, like
+    // CreateCharBitmap but with no special case: a blank glyph (the space
+    // among them) gives a blank record with the glyph's advance. Returns null
+    // when the glyph cannot be loaded or rendered (an index past the face's
+    // glyphs among them).
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+
+    // Lays the text out, decomposes each glyph smoothly (tolerance as for
+    // DecomposeGlyph), triangulates it with CharTo3DMesh at divisor and moves
+    // it to its place: each of its vertices plus (x / divisor, y / divisor,
+    // 0) for a glyph at (x, y). Appends to vertices and to indices (three per
+    // triangle), each index counting from the start of vertices, so the two
+    // make one mesh of the whole string. A glyph that cannot be decomposed or
+    // gives no triangles adds nothing and is listed in the result; blank
+    // glyphs (spaces) add nothing and are not. Throws std::invalid_argument,
+    // with both vectors unchanged, for text that is not UTF-8, a tolerance
+    // that is not finite or not above 0, or a divisor that is 0 or not
+    // finite; std::length_error when the vertices would outgrow unsigned int
+    // indices (the vectors are then as they were).
+    VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
+                           std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
+
+    // The same with CharTo3DSolid's solids (depth and creaseAngle as there):
+    // vertices and normals get one entry each per vertex. Throws
+    // std::invalid_argument as TextTo3DMesh does, and for a depth that is not
+    // finite or not above 0 or a crease angle outside 0 to 180.
+    VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor, float depth,
+                            float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                            std::vector<vqk::Vector3>& normals,
+                            std::vector<unsigned int>& indices);
 
 private:
     friend class VFontFTAccess;

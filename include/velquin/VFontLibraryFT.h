@@ -34,8 +34,18 @@ public:
     // library handles may be released in any order.
     std::shared_ptr<VFontFT> CreateFontFT(const char* path, int pixelWidth, int pixelHeight);
 
-    // Adds the installed TrueType and OpenType font files to fonts: key, the
-    // file entry as the system registers it; value, its full path. Existing
+    // The same for face faceIndex (0-based) of a collection (.ttc, .otc) or
+    // of any font file, whose only face is 0. Returns null, besides the cases
+    // above, for an index that names no face of the file (negative, or not
+    // below the file's face count).
+    std::shared_ptr<VFontFT> CreateFontFT(const char* path, int faceIndex, int pixelWidth,
+                                          int pixelHeight);
+
+    // Adds the installed TrueType and OpenType font files to fonts: key, on
+    // Windows the file entry as the registry holds it, elsewhere (from
+    // fontconfig) the name Windows would give the font's registry value
+    // ("DejaVu Sans Bold (TrueType)"), unique per file; value, its full
+    // path. Existing
     // entries under other keys stay. Returns false, with fonts unchanged, when
     // the system's font list cannot be read.
     static bool ListSystemFonts(std::unordered_map<std::string, std::string>& fonts);

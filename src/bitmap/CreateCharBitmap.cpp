@@ -307,9 +307,9 @@ bool CopyGlyphImage(const FT_Bitmap& source, VFontBitmap& record)
 std::shared_ptr<VFontBitmap> VFontFTImpl::CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                            int spaceWidth) const
 {
-    auto bitmap = std::make_shared<VFontBitmap>();
     if (character == kSpace) {
         // Sized by the caller; height and offsets stay 0.
+        auto bitmap = std::make_shared<VFontBitmap>();
         bitmap->advance = spaceAdvance / 2;
         bitmap->width = spaceWidth / 2;
         return bitmap;
@@ -324,9 +324,17 @@ std::shared_ptr<VFontBitmap> VFontFTImpl::CreateCharBitmap(wchar_t character, in
         code |= kSymbolRange;
     }
 
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+    // As FT_Load_Char: without a character map, codes are glyph indices.
+    return CreateGlyphBitmap(face->charmap != nullptr ? FT_Get_Char_Index(face, code)
+                                                      : static_cast<FT_UInt>(code));
+}
+
+std::shared_ptr<VFontBitmap> VFontFTImpl::CreateGlyphBitmap(unsigned int glyphIndex) const
+{
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER) != 0) {
         return nullptr;
     }
+    auto bitmap = std::make_shared<VFontBitmap>();
     FT_Glyph copied = nullptr;
     if (FT_Get_Glyph(face->glyph, &copied) != 0) {
         return nullptr;
@@ -360,6 +368,11 @@ std::shared_ptr<VFontBitmap> VFontFT::CreateCharBitmap(wchar_t character, int sp
                                                        int spaceWidth) const
 {
     return impl->CreateCharBitmap(character, spaceAdvance, spaceWidth);
+}
+
+std::shared_ptr<VFontBitmap> VFontFT::CreateGlyphBitmap(unsigned int glyphIndex) const
+{
+    return impl->CreateGlyphBitmap(glyphIndex);
 }
 
 } // namespace Velquin

@@ -21,11 +21,19 @@ namespace {
 // (ERROR_FILE_NOT_FOUND).
 constexpr long kFontsKeyUnavailable = 2;
 
-// One value of the key: its name (the family, for reading only) and its data,
+// One value of the key: its name, as Windows would write it, and its data,
 // the font file's absolute path.
 struct FontsValue {
     std::string name;
     std::string file;
+};
+
+// One face of a file as fontconfig lists it.
+struct ListedFace {
+    std::string file;
+    int faceIndex = 0;
+    std::string name;   // family and style, "Regular" left out
+    bool postScript = false; // OpenType with PostScript outlines
 };
 
 struct FontsKey {
@@ -52,6 +60,99 @@ const char* StringOf(FcPattern* font, const char* object)
         return nullptr;
     }
     return reinterpret_cast<const char*>(value);
+}
+
+// The value of an object in English where fontconfig lists it in several
+// languages (the languages in langObject, in the same order), else the first.
+std::string EnglishStringOf(FcPattern* font, const char* object, const char* langObject)
+{
+    const char* first = StringOf(font, object);
+    for (int i = 0;; ++i) {
+        FcChar8* value = nullptr;
+        FcChar8* lang = nullptr;
+        if (FcPatternGetString(font, object, i, &value) != FcResultMatch) break;
+        if (FcPatternGetString(font, langObject, i, &lang) != FcResultMatch) break;
+        if (value != nullptr && lang != nullptr && std::strcmp(reinterpret_cast<const char*>(lang), "en") == 0) {
+            return reinterpret_cast<const char*>(value);
+        }
+    }
+    return first != nullptr ? first : "";
+}
+
+// "Family Style" as Windows names a face in its Fonts key: the regular style
+// is not named.
+std::string FaceName(FcPattern* font)
+{
+    std::string name = EnglishStringOf(font, FC_FAMILY, FC_FAMILYLANG);
+    const std::string style = EnglishStringOf(font, FC_STYLE, FC_STYLELANG);
+    if (!style.empty() && style != "Regular") {
+        name += name.empty() ? style : " " + style;
+    }
+    return name;
+}
+
+// The text cut to at most size bytes, never inside a UTF-8 sequence.
+std::string CutUtf8(const std::string& text, std::size_t size)
+{
+    if (text.size() <= size) return text;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return text.substr(0, size);
+}
+
+// The value's name made to fit the listing's name buffer with room for the
+// suffix, which is kept whole.
+std::string FitName(const std::string& base, const std::string& suffix)
+{
+    const std::size_t room = kRegistryBufferSize - 1;
+    return CutUtf8(base, room > suffix.size() ? room - suffix.size() : 0) + suffix;
+}
+
+// One value per file: the names of its faces in face order joined by " & "
+// (as Windows names a collection), then "(TrueType)" or "(OpenType)". Names
+// that two files share get the file's name, then a number, so that every
+// name is unique within the key, as in a registry.
+std::vector<FontsValue> ValuesOf(std::vector<ListedFace> faces)
+{
+    std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) {
+        return a.file != b.file ? a.file < b.file : a.faceIndex < b.faceIndex;
+    });
+    std::vector<FontsValue> values;
+    for (std::size_t i = 0; i < faces.size();) {
+        std::size_t end = i;
+        std::vector<std::string> names;
+        while (end < faces.size() && faces[end].file == faces[i].file) {
+            const std::string& name = faces[end].name;
+            if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+            ++end;
+        }
+        std::string joined;
+        for (const std::string& name : names) joined += (joined.empty() ? "" : " & ") + name;
+        const std::string& file = faces[i].file;
+        if (joined.empty()) joined = file.substr(file.find_last_of('/') + 1);
+        values.push_back(FontsValue{
+            FitName(joined, faces[i].postScript ? " (OpenType)" : " (TrueType)"), file});
+        i = end;
+    }
+    auto countOf = [&values](const std::string& name) {
+        return std::count_if(values.begin(), values.end(),
+                             [&](const FontsValue& v) { return v.name == name; });
+    };
+    std::vector<std::string> names;
+    for (const FontsValue& value : values) names.push_back(value.name);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::count(names.begin(), names.end(), names[i]) > 1) {
+            const std::string& file = values[i].file;
+            values[i].name = FitName(names[i], " [" + file.substr(file.find_last_of('/') + 1) + "]");
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (int number = 2; countOf(values[i].name) > 1; ++number) {
+            values[i].name = FitName(values[i].name, " #" + std::to_string(number));
+        }
+    }
+    return values;
 }
 
 // FreeType's names of the formats of TrueType and OpenType files: "TrueType"
@@ -89,7 +190,8 @@ long FontRegistry::OpenFontsKey(Key* key)
     const std::unique_ptr<FcConfig, ConfigDestroyer> config(FcInitLoadConfigAndFonts());
     const std::unique_ptr<FcPattern, PatternDestroyer> all(FcPatternCreate());
     const std::unique_ptr<FcObjectSet, ObjectSetDestroyer> objects(
-        FcObjectSetBuild(FC_FILE, FC_FONTFORMAT, FC_FAMILY, static_cast<char*>(nullptr)));
+        FcObjectSetBuild(FC_FILE, FC_FONTFORMAT, FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG,
+                         FC_INDEX, FC_VARIABLE, static_cast<char*>(nullptr)));
     if (config == nullptr || all == nullptr || objects == nullptr) {
         return kFontsKeyUnavailable;
     }
@@ -99,11 +201,12 @@ long FontRegistry::OpenFontsKey(Key* key)
         return kFontsKeyUnavailable;
     }
 
-    auto opened = std::make_unique<FontsKey>();
+    std::vector<ListedFace> faces;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         const char* file = StringOf(font, FC_FILE);
-        if (file == nullptr || file[0] != '/' || !IsTrueTypeOrOpenType(StringOf(font, FC_FONTFORMAT))) {
+        const char* format = StringOf(font, FC_FONTFORMAT);
+        if (file == nullptr || file[0] != '/' || !IsTrueTypeOrOpenType(format)) {
             continue;
         }
         // A path that does not fit the listing's data buffer would be listed
@@ -111,18 +214,20 @@ long FontRegistry::OpenFontsKey(Key* key)
         if (std::strlen(file) >= kRegistryBufferSize) {
             continue;
         }
-        const char* family = StringOf(font, FC_FAMILY);
-        opened->values.push_back(FontsValue{family != nullptr ? family : file, file});
+        // Faces only: not the named instances of a variable font (their
+        // index counts instances from bit 16) nor its variable pattern.
+        int index = 0;
+        FcBool variable = FcFalse;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
+        ListedFace face{file, index & 0xFFFF, std::string(), std::strcmp(format, "CFF") == 0};
+        if ((index >> 16) == 0 && !variable) {
+            face.name = FaceName(font);
+        }
+        faces.push_back(std::move(face));
     }
-    // One value per file (fontconfig lists each face and family of a file),
-    // in a stable order.
-    std::stable_sort(opened->values.begin(), opened->values.end(),
-                     [](const FontsValue& a, const FontsValue& b) { return a.file < b.file; });
-    opened->values.erase(std::unique(opened->values.begin(), opened->values.end(),
-                                     [](const FontsValue& a, const FontsValue& b) {
-                                         return a.file == b.file;
-                                     }),
-                         opened->values.end());
+    auto opened = std::make_unique<FontsKey>();
+    opened->values = ValuesOf(std::move(faces));
 
     *key = opened.release();
     return kRegistrySuccess;

@@ -31,12 +31,20 @@
 //
 //   void CloseFontsKey(Key key);
 //       Like RegCloseKey.
+//
+// and optionally
+//
+//   static constexpr bool kKeysAreValueNames = true;
+//       The fonts are listed under the values' names instead of their
+//       entries: for a made-up key whose names are unique and readable and
+//       whose entries are paths. Without it (Windows) the key is the entry.
 
 #include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -102,6 +110,12 @@ std::string ReadWindowsDirectory(Registry& registry)
     return std::string();
 }
 
+template <class Registry, class = void>
+struct KeysAreValueNames : std::false_type {};
+template <class Registry>
+struct KeysAreValueNames<Registry, std::void_t<decltype(Registry::kKeysAreValueNames)>>
+    : std::bool_constant<Registry::kKeysAreValueNames> {};
+
 inline bool HasAcceptedExtension(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');
@@ -133,7 +147,8 @@ private:
 
 // Adds every value of the registry's Fonts key whose entry ends in .ttf, .otf
 // or .ttc (any case) to fonts: key, the entry as stored (its data up to the
-// first NUL, at most 259 bytes); value, the entry itself when it holds a path
+// first NUL, at most 259 bytes), or the value's name (up to its first NUL, at
+// most 259 bytes) for a registry that sets kKeysAreValueNames; value, the entry itself when it holds a path
 // separator, else the fonts directory followed by the entry. Entries already in
 // fonts stay; a listed key gets the new path. Returns false, with fonts
 // unchanged, when the key cannot be opened.
@@ -181,7 +196,14 @@ bool ListSystemFontsFrom(Registry& registry, std::unordered_map<std::string, std
         if (path.find_first_of(kFullPathSeparators) == std::string::npos) {
             path = fontsDirectory + entry;
         }
-        if (SystemFontList::HasAcceptedExtension(path)) {
+        if (!SystemFontList::HasAcceptedExtension(path)) {
+            continue;
+        }
+        if constexpr (SystemFontList::KeysAreValueNames<Registry>::value) {
+            // A value without a name is still listed, under its entry.
+            std::string valueName(name.data());
+            fonts.insert_or_assign(valueName.empty() ? entry : std::move(valueName), std::move(path));
+        } else {
             fonts.insert_or_assign(entry, std::move(path));
         }
     }

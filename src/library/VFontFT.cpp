@@ -20,7 +20,8 @@ VFontFTImpl::~VFontFTImpl()
 
 void VFontFTImpl::Update(int pixelWidth, int pixelHeight)
 {
-    FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth), static_cast<FT_UInt>(pixelHeight));
+    sizeAccepted = FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pixelWidth),
+                                      static_cast<FT_UInt>(pixelHeight)) == 0;
 }
 
 VFontFT::VFontFT(const std::shared_ptr<VFontFTImpl>& impl_) : impl(impl_)
@@ -39,6 +40,11 @@ VFontFT::~VFontFT() = default;
 void VFontFT::Update(int pixelWidth, int pixelHeight)
 {
     impl->Update(pixelWidth, pixelHeight);
+}
+
+VFaceMetrics VFontFT::GetFaceMetrics() const
+{
+    return impl->GetFaceMetrics();
 }
 
 } // namespace Velquin

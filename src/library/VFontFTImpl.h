@@ -3,6 +3,9 @@
 
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
+#include <velquin/VFaceMetrics.h>
+
+#include "geometry/SmoothOutlineCache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,6 +16,7 @@
 namespace Velquin {
 
 class VFontLibraryFTImpl;
+class TextShaper;
 
 // One open face and its glyph cache. Not guarded: see VFontFT.
 class VFontFTImpl {
@@ -24,9 +28,15 @@ public:
     VFontFTImpl& operator=(const VFontFTImpl&) = delete;
 
     void Update(int pixelWidth, int pixelHeight);
+    VFaceMetrics GetFaceMetrics() const;
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
+    // Smooth outlines (DecomposeSmooth.cpp); a character is mapped to its
+    // glyph first, so both share smoothCache.
+    std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
+    std::shared_ptr<VFontChar> DecomposeSmoothGlyph(unsigned int glyphIndex, float tolerance);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.
@@ -34,8 +44,14 @@ private:
 
 public:
     FT_Face face;
+    // What FT_Set_Pixel_Sizes returned for the last size request.
+    bool sizeAccepted = false;
+    // Made by the first LayOutText; follows the face's size by itself.
+    std::shared_ptr<TextShaper> textShaper;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
+    // Smooth outlines, apart from glyphCache: see SmoothOutlineKey.
+    SmoothOutlineCache smoothCache;
 };
 
 } // namespace Velquin

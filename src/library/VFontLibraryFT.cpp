@@ -31,14 +31,20 @@ VFontLibraryFTImpl::~VFontLibraryFTImpl()
 }
 
 std::shared_ptr<VFontFTImpl> VFontLibraryFTImpl::CreateFontFT(
-    const std::shared_ptr<VFontLibraryFTImpl>& owner, const char* path, int pixelWidth,
-    int pixelHeight)
+    const std::shared_ptr<VFontLibraryFTImpl>& owner, const char* path, int faceIndex,
+    int pixelWidth, int pixelHeight)
 {
     if (path == nullptr || owner == nullptr || owner->library == nullptr) {
         return nullptr;
     }
+    // FreeType reads a negative index as "only probe the format" and the
+    // upper 16 bits as a named instance of a variable font; neither is a
+    // face of the file.
+    if (faceIndex < 0 || faceIndex > 0xFFFF) {
+        return nullptr;
+    }
     FT_Face opened = nullptr;
-    if (FT_New_Face(owner->library, path, 0, &opened) != 0) {
+    if (FT_New_Face(owner->library, path, faceIndex, &opened) != 0) {
         return nullptr;
     }
     // FreeType selects only a Unicode map by itself. A face whose only map
@@ -51,8 +57,7 @@ std::shared_ptr<VFontFTImpl> VFontLibraryFTImpl::CreateFontFT(
     std::unique_ptr<FT_FaceRec_, FaceCloser> face(opened);
     auto font = std::make_shared<VFontFTImpl>(face.get(), owner);
     face.release();
-    FT_Set_Pixel_Sizes(font->face, static_cast<FT_UInt>(pixelWidth),
-                       static_cast<FT_UInt>(pixelHeight));
+    font->Update(pixelWidth, pixelHeight);
     return font;
 }
 
@@ -67,8 +72,14 @@ VFontLibraryFT::~VFontLibraryFT() = default;
 std::shared_ptr<VFontFT> VFontLibraryFT::CreateFontFT(const char* path, int pixelWidth,
                                                       int pixelHeight)
 {
+    return CreateFontFT(path, 0, pixelWidth, pixelHeight);
+}
+
+std::shared_ptr<VFontFT> VFontLibraryFT::CreateFontFT(const char* path, int faceIndex,
+                                                      int pixelWidth, int pixelHeight)
+{
     std::shared_ptr<VFontFTImpl> font =
-        VFontLibraryFTImpl::CreateFontFT(impl, path, pixelWidth, pixelHeight);
+        VFontLibraryFTImpl::CreateFontFT(impl, path, faceIndex, pixelWidth, pixelHeight);
     if (font == nullptr) {
         return nullptr;
     }

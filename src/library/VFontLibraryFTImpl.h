@@ -19,12 +19,12 @@ public:
     VFontLibraryFTImpl(const VFontLibraryFTImpl&) = delete;
     VFontLibraryFTImpl& operator=(const VFontLibraryFTImpl&) = delete;
 
-    // Opens face 0 of path and sets its pixel size; null when FreeType cannot
-    // open it. owner is this object's own shared pointer: the font keeps it,
+    // Opens face faceIndex of path and sets its pixel size; null when
+    // FreeType cannot open it or the index names no face of the file. owner is this object's own shared pointer: the font keeps it,
     // so the FreeType instance outlives every face opened through it.
     static std::shared_ptr<VFontFTImpl> CreateFontFT(const std::shared_ptr<VFontLibraryFTImpl>& owner,
-                                                     const char* path, int pixelWidth,
-                                                     int pixelHeight);
+                                                     const char* path, int faceIndex,
+                                                     int pixelWidth, int pixelHeight);
 
     FT_Library library;
 };

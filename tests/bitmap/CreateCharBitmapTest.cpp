@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -82,7 +83,15 @@ TEST_P(SpaceTest, IsBlankAndSizedByTheCaller)
 // Halving truncates toward zero.
 INSTANTIATE_TEST_SUITE_P(Halved, SpaceTest,
                          ::testing::Values(SpaceCase{25, 40, 12, 20}, SpaceCase{-3, 1, -1, 0},
-                                           SpaceCase{-25, -41, -12, -20}, SpaceCase{0, 0, 0, 0}));
+                                           SpaceCase{-25, -41, -12, -20}, SpaceCase{0, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<SpaceCase>& info) {
+                             // Names hold only letters, digits and '_': a minus becomes "Minus".
+                             auto number = [](int value) {
+                                 return (value < 0 ? "Minus" : "") + std::to_string(value < 0 ? -value : value);
+                             };
+                             return "Advance" + number(info.param.spaceAdvance) + "_Width" +
+                                    number(info.param.spaceWidth);
+                         });
 
 // --- Outline fonts -----------------------------------------------------
 
@@ -324,6 +333,13 @@ TEST_P(MonoFontTest, SetBitsGiveFullCoverage)
 
 // The BDF file rows are 2 bytes; bdftopcf pads them to 4.
 INSTANTIATE_TEST_SUITE_P(Formats, MonoFontTest,
-                         ::testing::Values("bitmap-mono.bdf", "bitmap-mono.pcf.gz"));
+                         ::testing::Values("bitmap-mono.bdf", "bitmap-mono.pcf.gz"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 } // namespace

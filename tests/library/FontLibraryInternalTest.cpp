@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 using namespace Velquin;
 using VelquinTest::Fixture;
@@ -30,6 +32,11 @@ struct PixelSizeCase {
     unsigned expectedY;
 };
 
+void PrintTo(const PixelSizeCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height;
+}
+
 class PixelSizeTest : public ::testing::TestWithParam<PixelSizeCase> {};
 
 TEST_P(PixelSizeTest, FollowsFreeTypesRules)
@@ -45,7 +52,11 @@ TEST_P(PixelSizeTest, FollowsFreeTypesRules)
 INSTANTIATE_TEST_SUITE_P(ZeroTakesTheOther, PixelSizeTest,
                          ::testing::Values(PixelSizeCase{0, 24, 24, 24},
                                            PixelSizeCase{24, 0, 24, 24},
-                                           PixelSizeCase{16, 32, 16, 32}));
+                                           PixelSizeCase{16, 32, 16, 32}),
+                         [](const ::testing::TestParamInfo<PixelSizeCase>& info) {
+                             return "Width" + std::to_string(info.param.width) + "_Height" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST(FontHandles, CopiesShareOneFace)
 {

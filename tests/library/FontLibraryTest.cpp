@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,11 @@ struct OpenFailure {
     const char* name;
     std::string path;
 };
+
+void PrintTo(const OpenFailure& failure, std::ostream* out)
+{
+    *out << failure.name << " (" << failure.path << ")";
+}
 
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailure> {};
 

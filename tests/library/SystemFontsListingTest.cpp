@@ -212,6 +212,31 @@ TEST(SystemFontList, TwoValuesWithTheSameDataGiveOneEntry)
     EXPECT_EQ(fonts, (FontMap{{"arial.ttf", kFontsDirectory + "arial.ttf"}}));
 }
 
+// The made-up key of systems without a registry names its values as Windows
+// does and lists the fonts under those names.
+class NamedValuesRegistry : public InMemoryRegistry {
+public:
+    static constexpr bool kKeysAreValueNames = true;
+};
+
+TEST(SystemFontList, ARegistryOfUniqueNamesListsUnderTheNames)
+{
+    NamedValuesRegistry registry;
+    registry.values = {StoredValue{"DejaVu Sans Bold (TrueType)", "D:\\f\\DejaVuSans-Bold.ttf" + kNul},
+                       StoredValue{"League Spartan (OpenType)", "D:\\f\\LeagueSpartan.otf" + kNul},
+                       StoredValue{"Terminus (TrueType)", "D:\\f\\terminus.otb" + kNul},
+                       StoredValue{"", "D:\\f\\unnamed.ttf" + kNul},
+                       StoredValue{"Bare (TrueType)", "bare.ttf" + kNul}};
+    FontMap fonts;
+    ASSERT_TRUE(Velquin::ListSystemFontsFrom(registry, fonts));
+    // Accepted by the entry's extension and placed by its separators all the
+    // same; a value without a name is listed under its entry.
+    EXPECT_EQ(fonts, (FontMap{{"DejaVu Sans Bold (TrueType)", "D:\\f\\DejaVuSans-Bold.ttf"},
+                              {"League Spartan (OpenType)", "D:\\f\\LeagueSpartan.otf"},
+                              {"D:\\f\\unnamed.ttf", "D:\\f\\unnamed.ttf"},
+                              {"Bare (TrueType)", kFontsDirectory + "bare.ttf"}}));
+}
+
 TEST(SystemFontList, KeepsTheCallersEntriesAndReplacesListedOnes)
 {
     InMemoryRegistry registry;

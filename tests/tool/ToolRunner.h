@@ -50,6 +50,20 @@ struct DecodedPng {
 };
 DecodedPng DecodePng(const std::string& path);
 
+// Opaque and near black: ink in a black-on-white image.
+inline bool IsInk(const DecodedPng& png, int x, int y)
+{
+    const std::uint8_t* p = png.At(x, y);
+    return p[3] == 255 && p[0] < 64 && p[1] < 64 && p[2] < 64;
+}
+
+// Opaque white.
+inline bool IsPaper(const DecodedPng& png, int x, int y)
+{
+    const std::uint8_t* p = png.At(x, y);
+    return p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
 // A Wavefront OBJ with triangle faces; indices made 0-based.
 struct ParsedObj {
     bool ok = false;

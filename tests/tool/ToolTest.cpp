@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,8 @@ using ::testing::StartsWith;
 using VelquinTest::CheckXml;
 using VelquinTest::DecodedPng;
 using VelquinTest::DecodePng;
+using VelquinTest::IsInk;
+using VelquinTest::IsPaper;
 using VelquinTest::Fixture;
 using VelquinTest::ParsedObj;
 using VelquinTest::ParseObj;
@@ -43,18 +48,6 @@ constexpr int kMargin = 8;
 int LineCount(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-bool IsInk(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] < 64 && p[1] < 64 && p[2] < 64;
-}
-
-bool IsPaper(const DecodedPng& png, int x, int y)
-{
-    const std::uint8_t* p = png.At(x, y);
-    return p[3] == 255 && p[0] == 255 && p[1] == 255 && p[2] == 255;
 }
 
 // Twice the signed area of each triangle, summed; positive for
@@ -208,6 +201,77 @@ TEST_F(ToolTest, RenderMatchesTheLibrarysBitmapOnDejaVuSans)
     }
 }
 
+// The image is the library's layout drawn: each glyph's bitmap at its pen
+// position rounded to pixels, so kerning, joining and right-to-left order are
+// the layout's own.
+TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const std::vector<std::pair<std::string, std::string>> texts{
+        {"kerning", "AVATAR To."},
+        {"arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},            // marhaba
+        {"mixed", "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def\nline two"}};  // Hebrew shalom
+    for (const auto& [name, text] : texts) {
+        Velquin::VFontLibraryFT library;
+        auto font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+        ASSERT_NE(font, nullptr);
+        const Velquin::VTextLayout layout = font->LayOutText(text);
+        struct Placed {
+            std::shared_ptr<Velquin::VFontBitmap> bitmap;
+            int left, bottom;
+        };
+        std::vector<Placed> placed;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (const Velquin::VTextLine& line : layout.lines) {
+            minX = std::min(minX, static_cast<int>(std::lround(line.left / 64)));
+            maxX = std::max(maxX, static_cast<int>(std::lround(line.right / 64)));
+            minY = std::min(minY, static_cast<int>(std::lround(line.baseline / 64)));
+            maxY = std::max(maxY, static_cast<int>(std::lround(line.baseline / 64)));
+        }
+        for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex);
+            ASSERT_NE(bitmap, nullptr);
+            if (bitmap->IsBlank()) continue;
+            const Placed p{bitmap,
+                           static_cast<int>(std::lround(glyph.x / 64) + std::lround(bitmap->OffsetX())),
+                           static_cast<int>(std::lround(glyph.y / 64) + std::lround(bitmap->OffsetY()))};
+            minX = std::min(minX, p.left);
+            maxX = std::max(maxX, p.left + bitmap->width);
+            minY = std::min(minY, p.bottom);
+            maxY = std::max(maxY, p.bottom + bitmap->height);
+            placed.push_back(p);
+        }
+        const int margin = 6;
+        const int width = maxX - minX + 2 * margin, height = maxY - minY + 2 * margin;
+        std::vector<int> coverage(static_cast<std::size_t>(width) * height, 0);
+        for (const Placed& p : placed) {
+            for (int row = 0; row < p.bitmap->height; ++row) {
+                for (int column = 0; column < p.bitmap->width; ++column) {
+                    const int value = p.bitmap->pixels[2 * (row * p.bitmap->width + column) + 1];
+                    int& target = coverage[static_cast<std::size_t>(maxY + margin - 1 - (p.bottom + row)) * width +
+                                           (p.left - minX + margin + column)];
+                    target = target + value - (target * value + 127) / 255;
+                }
+            }
+        }
+
+        const ToolResult result = Run({"render", "--font", VelquinTest::kDejaVuSans, "--text", text,
+                                       "-o", name + ".png"});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        const DecodedPng png = DecodePng(folder / (name + ".png"));
+        ASSERT_TRUE(png.ok) << png.error;
+        ASSERT_EQ(png.width, width) << name;
+        ASSERT_EQ(png.height, height) << name;
+        int differing = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += std::abs(png.At(x, y)[0] - (255 - coverage[static_cast<std::size_t>(y) * width + x])) > 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
+}
+
 TEST_F(ToolTest, RenderRunsWithNoOptions)
 {
     const ToolResult result = Run({"render"});
@@ -331,7 +395,7 @@ TEST_F(ToolTest, ListJsonIsAnArrayOfKeysAndPaths)
 
 struct InfoCase {
     const char* name;
-    std::string font;
+    std::vector<std::string> arguments; // after "info"
     std::vector<std::string> lines;
 };
 
@@ -342,11 +406,13 @@ void PrintTo(const InfoCase& info, std::ostream* out)
 
 class InfoTest : public ToolTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(InfoTest, DescribesTheFirstFace)
+TEST_P(InfoTest, DescribesTheFaceFromTheFontWideRecord)
 {
     const InfoCase& param = GetParam();
-    VELQUIN_REQUIRE_FONT(param.font);
-    const ToolResult result = Run({"info", "--font", param.font});
+    VELQUIN_REQUIRE_FONT(param.arguments.at(1));
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), param.arguments.begin(), param.arguments.end());
+    const ToolResult result = Run(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& line : param.lines) {
         EXPECT_THAT(result.out, HasSubstr(line + "\n"));
@@ -356,19 +422,30 @@ TEST_P(InfoTest, DescribesTheFirstFace)
 INSTANTIATE_TEST_SUITE_P(
     Fonts, InfoTest,
     ::testing::Values(
-        InfoCase{"Blocks", Fixture("velquin-blocks.ttf"),
+        // Blocks: ascent 8 cells of 128 units, descent 1, 1024 units per em.
+        InfoCase{"Blocks", {"--font", Fixture("velquin-blocks.ttf")},
                  {"family:      Velquin Blocks", "style:       Regular",
-                  "glyphs:      45", "scalable:    yes, 1024 units per em",
-                  "fixed sizes: none", "charmap:     Unicode (platform 3, encoding 1)"}},
-        InfoCase{"Collection", Fixture("collection.ttc"),
+                  "faces:       1 (face 0 shown)", "scalable:    yes, 1024 units per em",
+                  "fixed sizes: none", "size:        48 px", "ascender:    48 px",
+                  "descender:   -6 px", "line height: 54 px"}},
+        InfoCase{"BlocksAt64", {"--font", Fixture("velquin-blocks.ttf"), "--size", "64"},
+                 {"size:        64 px", "ascender:    64 px", "descender:   -8 px"}},
+        InfoCase{"Collection", {"--font", Fixture("collection.ttc")},
                  {"family:      Velquin Face Zero",
-                  "faces:       2 (face 0 shown; the library opens face 0)", "glyphs:      2"}},
-        InfoCase{"DejaVuSans", VelquinTest::kDejaVuSans,
-                 {"family:      DejaVu Sans", "format:      TrueType"}},
-        InfoCase{"TerminusBitmapOnly", "/usr/share/fonts/opentype/terminus/terminus-normal.otb",
-                 {"scalable:    no"}},
-        InfoCase{"WindowsFntNoCharmap", "/usr/share/wine/fonts/sserife.fon",
-                 {"charmap:     none selected: character codes are taken as glyph indices"}}),
+                  "faces:       2 (face 0 shown; choose one with --face N)"}},
+        InfoCase{"CollectionFaceOne", {"--font", Fixture("collection.ttc"), "--face", "1"},
+                 {"family:      Velquin Face One",
+                  "faces:       2 (face 1 shown; choose one with --face N)"}},
+        InfoCase{"DejaVuSans", {"--font", VelquinTest::kDejaVuSans},
+                 {"family:      DejaVu Sans", "style:       Book",
+                  "scalable:    yes, 2048 units per em"}},
+        InfoCase{"TerminusBitmapOnly",
+                 {"--font", "/usr/share/fonts/opentype/terminus/terminus-normal.otb"},
+                 {"scalable:    no", "fixed sizes: 12, 14, 16, 18, 20, 22, 24, 28, 32 px",
+                  "size:        32 px (nearest to 48 px)"}},
+        InfoCase{"WindowsFntThirdFace", {"--font", "/usr/share/wine/fonts/sserife.fon", "--face", "2"},
+                 {"family:      MS Sans Serif", "faces:       3 (face 2 shown; choose one with --face N)",
+                  "fixed sizes: 16 px"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToolTest, InfoRunsWithNoOptions)
@@ -450,9 +527,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot tell the format of mesh.txt"},
         ErrorCase{"OutputInMissingFolder", Args{"render", "--font", kBlocks, "-o", "no/such/a.png"}, 1,
                   "cannot write no/such/a.png: No such file or directory"},
-        ErrorCase{"OutputIsTheWorkingFolder", Args{"render", "--font", kBlocks, "-o", "."}, 1,
-                  "cannot write .: "},
-        ErrorCase{"OutputIsAFolderPath", Args{"render", "--font", kBlocks, "-o", "FOLDER/"}, 1,
+        ErrorCase{"OutputIsTheWorkingFolder", Args{"mesh", "--font", kBlocks, "-o", "./"}, 2,
+                  "cannot tell the format of ./"},
+        ErrorCase{"OutputIsAFolderPath", Args{"render", "--font", kBlocks, "-o", "FOLDER/a.png/"}, 1,
                   "cannot write "}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -469,12 +546,13 @@ TEST_F(ToolTest, AnOutputFolderIsNotReplaced)
 
 TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
 {
-    // 'B' of the faults font lies on one line: its outline has no fill
-    // orientation; 'C' cannot be loaded at all.
+    // 'B' of the faults font lies on one line: its outline encloses nothing;
+    // 'C' cannot be loaded at all.
     const ToolResult result =
         Run({"mesh", "--font", kFaults, "--size", "16", "--text", "ABCA", "-o", "faults.obj"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): [ERROR] The orientation"));
+    EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'B' (U+0042): its outline gives no "
+                                      "triangles: it encloses no area"));
     EXPECT_THAT(result.err, HasSubstr("vfont: cannot mesh 'C' (U+0043): [ERROR] Unable to load glyph"));
     EXPECT_THAT(result.err,
                 HasSubstr("vfont: 2 of 4 characters could not be meshed; faults.obj was written "
@@ -484,9 +562,9 @@ TEST_F(ToolTest, MeshReportsACharacterWithoutOutlineAndKeepsTheOthers)
     ASSERT_TRUE(obj.ok) << obj.error;
     EXPECT_EQ(obj.objects, 2);
     EXPECT_EQ(obj.x.size(), 8u);
-    // The characters left out take no room: the second A follows the first
-    // by one advance (16 px), and it is 8 px wide.
-    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 16.0f + 8.0f);
+    // The characters left out keep the room the layout gives them, an advance
+    // of 16 px each: the second A starts at 48, and it is 8 px wide.
+    EXPECT_FLOAT_EQ(*std::max_element(obj.x.begin(), obj.x.end()), 3 * 16.0f + 8.0f);
 }
 
 TEST_F(ToolTest, RenderReportsACharacterThatCannotBeRendered)

@@ -1,8 +1,8 @@
 // vfont atlas: packs glyphs into VGlyphAtlas pages, coverage or signed
 // distance fields, and writes the pages as PNG with a JSON description in the
-// layout msdf-atlas-gen uses, so that loaders of that format read it. The
-// font-wide metrics and whether the font maps a character come from FreeType
-// directly: the library's interface gives neither.
+// layout msdf-atlas-gen uses, so that loaders of that format read it.
+// Whether the font maps a character comes from FreeType directly: the
+// library's interface does not say.
 
 #include "AtlasCommand.h"
 
@@ -13,6 +13,7 @@
 #include "Text.h"
 #include "ToolError.h"
 
+#include <velquin/VFaceMetrics.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 #include <velquin/VGlyphAtlas.h>
@@ -71,11 +72,11 @@ struct LibraryCloser {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
 
-// The face as FreeType has it, for what the atlas's description needs beside
-// the glyphs: the character map and the font-wide metrics.
+// The face as FreeType has it, for the one thing the library's interface
+// does not say: whether the font maps a character.
 class BareFace {
 public:
-    BareFace(const std::string& path, int sizePx)
+    explicit BareFace(const std::string& path)
     {
         FT_Library raw = nullptr;
         if (FT_Init_FreeType(&raw) != 0) throw ToolError(kExitFailure, "cannot start FreeType");
@@ -85,10 +86,8 @@ public:
             throw ToolError(kExitFailure, "cannot open font: " + path);
         }
         face.reset(opened);
-        FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(sizePx));
     }
     bool Maps(char32_t c) const { return FT_Get_Char_Index(face.get(), c) != 0; }
-    FT_Face Get() const { return face.get(); }
 
 private:
     std::unique_ptr<FT_LibraryRec_, LibraryCloser> library;
@@ -96,25 +95,16 @@ private:
 };
 
 // Font-wide metrics in ems, as msdf-atlas-gen writes them (emSize 1).
-nlohmann::ordered_json Metrics(FT_Face face, int sizePx)
+nlohmann::ordered_json Metrics(const Velquin::VFaceMetrics& face, int sizePx)
 {
+    const double em = 64.0 * sizePx; // the metrics are 26.6 at the atlas's size
     nlohmann::ordered_json metrics;
     metrics["emSize"] = 1;
-    if (FT_IS_SCALABLE(face) && face->units_per_EM != 0) {
-        const double em = face->units_per_EM;
-        metrics["lineHeight"] = face->height / em;
-        metrics["ascender"] = face->ascender / em;
-        metrics["descender"] = face->descender / em;
-        metrics["underlineY"] = face->underline_position / em;
-        metrics["underlineThickness"] = face->underline_thickness / em;
-    } else {
-        const double em = 64.0 * sizePx;
-        metrics["lineHeight"] = static_cast<double>(face->size->metrics.height) / em;
-        metrics["ascender"] = static_cast<double>(face->size->metrics.ascender) / em;
-        metrics["descender"] = static_cast<double>(face->size->metrics.descender) / em;
-        metrics["underlineY"] = 0.0;
-        metrics["underlineThickness"] = 0.0;
-    }
+    metrics["lineHeight"] = face.lineHeight / em;
+    metrics["ascender"] = face.ascender / em;
+    metrics["descender"] = face.descender / em;
+    metrics["underlineY"] = face.underlinePosition / em;
+    metrics["underlineThickness"] = face.underlineThickness / em;
     return metrics;
 }
 
@@ -216,7 +206,7 @@ int RunAtlas(const AtlasOptions& options)
     const std::string fontPath = options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
     std::shared_ptr<Velquin::VFontFT> font = library.CreateFontFT(fontPath.c_str(), 0, options.sizePx);
     if (font == nullptr) throw ToolError(kExitFailure, "cannot open font: " + fontPath);
-    const BareFace bare(fontPath, options.sizePx);
+    const BareFace bare(fontPath);
 
     // A range takes what the font maps; given text is taken whole, so that
     // an unmapped character shows the missing glyph as render draws it.
@@ -279,7 +269,7 @@ int RunAtlas(const AtlasOptions& options)
         description["atlas"]["distanceRange"] = 2.0 * options.spread;
         description["atlas"]["distanceRangeMiddle"] = 0;
     }
-    description["metrics"] = Metrics(bare.Get(), options.sizePx);
+    description["metrics"] = Metrics(font->GetFaceMetrics(), options.sizePx);
     nlohmann::ordered_json glyphs = nlohmann::ordered_json::array();
     for (const Velquin::VAtlasGlyph& g : atlas->GetGlyphs()) {
         nlohmann::ordered_json glyph;

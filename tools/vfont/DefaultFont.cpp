@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,14 +120,100 @@ std::string DefaultFontPath(Velquin::VFontLibraryFT& library)
                                   "fallback font is missing; give one with --font PATH");
 }
 
-std::shared_ptr<Velquin::VFontFT> OpenFont(Velquin::VFontLibraryFT& library,
-                                           const std::string& path, int sizePx)
+namespace {
+
+std::string SizeName(const Velquin::VFixedSize& size)
 {
-    std::shared_ptr<Velquin::VFontFT> font = library.CreateFontFT(path.c_str(), 0, sizePx);
-    if (font == nullptr) {
-        throw ToolError(kExitFailure, "cannot open font: " + path);
+    return size.pixelWidth == size.pixelHeight
+               ? std::to_string(size.pixelHeight)
+               : std::to_string(size.pixelWidth) + " x " + std::to_string(size.pixelHeight);
+}
+
+// Why FreeType could not open the file, as far as the file system tells.
+std::string WhyNotOpened(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return "no such file";
+    if (error) return error.message();
+    if (fs::is_directory(status)) return "is a directory";
+    std::ifstream file(path, std::ios::binary);
+    if (!file.good()) return std::strerror(errno);
+    if (file.peek() == std::ifstream::traits_type::eof()) {
+        return "not a font file FreeType can read (the file is empty)";
     }
-    return font;
+    return "not a font file FreeType can read";
+}
+
+} // namespace
+
+std::string SizeList(const std::vector<Velquin::VFixedSize>& sizes)
+{
+    std::string list;
+    for (const Velquin::VFixedSize& size : sizes) {
+        list += (list.empty() ? "" : ", ") + SizeName(size);
+    }
+    return list;
+}
+
+std::string OpenedFont::Describe() const
+{
+    std::string text = path;
+    if (metrics.faceIndex != 0) text += " face " + std::to_string(metrics.faceIndex);
+    const Velquin::VFixedSize used{metrics.pixelWidth, metrics.pixelHeight};
+    text += " at " + SizeName(used) + " px";
+    if (metrics.pixelHeight != requestedSize) {
+        text += " (nearest to " + std::to_string(requestedSize) + " px)";
+    }
+    return text;
+}
+
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontRequest& request)
+{
+    OpenedFont opened;
+    opened.path = request.path;
+    opened.requestedSize = request.sizePx;
+    opened.font = library.CreateFontFT(request.path.c_str(), request.faceIndex, 0, request.sizePx);
+    if (opened.font == nullptr) {
+        std::shared_ptr<Velquin::VFontFT> first = library.CreateFontFT(request.path.c_str(), 0, request.sizePx);
+        if (first == nullptr) {
+            throw ToolError(kExitFailure, "cannot open font: " + request.path + ": " +
+                                              WhyNotOpened(request.path));
+        }
+        const int count = first->GetFaceMetrics().faceCount;
+        throw ToolError(kExitUsage, "--face " + std::to_string(request.faceIndex) + ": " +
+                                        request.path + " has " + std::to_string(count) +
+                                        (count == 1 ? " face (0)" : " faces (0 to " + std::to_string(count - 1) + ")"));
+    }
+    opened.metrics = opened.font->GetFaceMetrics();
+    if (opened.metrics.sizeAccepted) {
+        return opened;
+    }
+    const std::vector<Velquin::VFixedSize>& sizes = opened.metrics.fixedSizes;
+    if (sizes.empty()) {
+        throw ToolError(kExitUsage, request.path + " does not take the size " +
+                                        std::to_string(request.sizePx) + " px");
+    }
+    if (request.nearestSize) {
+        // Ties go to the larger strike, the more legible of the two.
+        const Velquin::VFixedSize nearest = *std::min_element(
+            sizes.begin(), sizes.end(), [&](const Velquin::VFixedSize& a, const Velquin::VFixedSize& b) {
+                const int da = std::abs(a.pixelHeight - request.sizePx);
+                const int db = std::abs(b.pixelHeight - request.sizePx);
+                return da != db ? da < db : a.pixelHeight > b.pixelHeight;
+            });
+        opened.font->Update(nearest.pixelWidth, nearest.pixelHeight);
+        opened.metrics = opened.font->GetFaceMetrics();
+        if (opened.metrics.sizeAccepted) {
+            return opened;
+        }
+        throw ToolError(kExitFailure, request.path + " does not take its own size " +
+                                          SizeName(nearest) + " px");
+    }
+    throw ToolError(kExitUsage, "the font has no " + std::to_string(request.sizePx) +
+                                    " px size; its sizes are " + SizeList(sizes) +
+                                    " (use one with --size, or --nearest-size)");
 }
 
 } // namespace vfont

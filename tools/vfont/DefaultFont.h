@@ -1,8 +1,11 @@
 #ifndef VFONT_DEFAULTFONT_H
 #define VFONT_DEFAULTFONT_H
 
+#include <velquin/VFaceMetrics.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velquin {
 class VFontFT;
@@ -20,10 +23,34 @@ extern const char* const kDefaultText;    // a short pangram, UTF-8
 // fallback font shipped with the tool. Throws ToolError when neither exists.
 std::string DefaultFontPath(Velquin::VFontLibraryFT& library);
 
-// Opens the font at a pixel height of sizePx (width from FreeType's rule).
-// Throws ToolError "cannot open font: PATH" when it does not open.
-std::shared_ptr<Velquin::VFontFT> OpenFont(Velquin::VFontLibraryFT& library,
-                                           const std::string& path, int sizePx);
+// What to open: a face of a file at a pixel height (width from FreeType's
+// rule). A bitmap font that lacks the size is refused, or with nearestSize
+// opened at its strike nearest to it.
+struct FontRequest {
+    std::string path;
+    int faceIndex = 0;
+    int sizePx = kDefaultSize;
+    bool nearestSize = false;
+};
+
+struct OpenedFont {
+    std::shared_ptr<Velquin::VFontFT> font;
+    std::string path;
+    Velquin::VFaceMetrics metrics; // at the size in use
+    int requestedSize = 0;
+
+    // "PATH at 20 px" (and the face where it is not 0), for success lines.
+    std::string Describe() const;
+};
+
+// "12, 14, 16" or, where width and height differ, "6 x 12, 7 x 14".
+std::string SizeList(const std::vector<Velquin::VFixedSize>& sizes);
+
+// Opens the font. Throws ToolError with the reason: kExitFailure for a file
+// that is missing, a folder, unreadable or not a font FreeType can read;
+// kExitUsage for a face the file does not have and a size the font lacks
+// (naming the sizes it has).
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontRequest& request);
 
 } // namespace vfont
 

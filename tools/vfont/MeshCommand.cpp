@@ -1,5 +1,6 @@
-// vfont mesh: decomposes and meshes each character of a line of text with the
-// library's geometry operations and writes the result as OBJ or SVG.
+// vfont mesh: lays the text out, decomposes and meshes each glyph with the
+// library's geometry operations (flat, or as solids with --depth) and writes
+// the result as OBJ, binary glTF or SVG.
 
 #include "Commands.h"
 
@@ -14,7 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,36 +26,27 @@ namespace vfont {
 namespace {
 
 constexpr float kPixel = 64.0f; // outline units per pixel
+// How far the outline's chords may stray from its curves, in pixels.
+constexpr float kTolerance = 0.1f;
+// Joints inside flattened curves turn by a few degrees, true corners by 30 or
+// more: smooth curved walls, sharp corners.
+constexpr float kCreaseAngle = 30.0f;
 
-enum class MeshFormat { Obj, Svg };
+enum class MeshFormat { Obj, Glb, Svg };
 
+// Standard output gets OBJ, the format of the two that pipes take.
 MeshFormat FormatOf(const std::string& path)
 {
+    if (path == "-") return MeshFormat::Obj;
     const std::size_t dot = path.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "obj") return MeshFormat::Obj;
+    if (extension == "glb") return MeshFormat::Glb;
     if (extension == "svg") return MeshFormat::Svg;
-    throw ToolError(kExitUsage, "cannot tell the format of " + path + ": name it .obj or .svg");
-}
-
-// The advance of a space in outline units: Decompose has no record for the
-// space itself, so take the font's no-break space where it is blank, else a
-// quarter of the size.
-float SpaceAdvance(Velquin::VFontFT& font, int sizePx)
-{
-    try {
-        std::shared_ptr<Velquin::VFontChar> noBreakSpace = font.Decompose(0xA0);
-        if (noBreakSpace != nullptr && noBreakSpace->outline != nullptr &&
-            noBreakSpace->outline->points.empty() &&
-            noBreakSpace->metrics->GetHorizontalAdvance() > 0.0f) {
-            return noBreakSpace->metrics->GetHorizontalAdvance();
-        }
-    } catch (const std::wstring&) {
-        // No usable glyph there: fall through to the estimate.
-    }
-    return kPixel * static_cast<float>(std::max(1, sizePx / 4));
+    throw ToolError(kExitUsage,
+                    "cannot tell the format of " + path + ": name it .obj, .glb or .svg");
 }
 
 std::string Narrow(const std::wstring& message)
@@ -66,76 +58,97 @@ std::string Narrow(const std::wstring& message)
 
 } // namespace
 
-int RunMesh(const TextOptions& options)
+int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
-    const std::u32string text = DecodeText(options.text);
+    const bool solid = options.depth != 0.0f;
+    if (solid && !(std::isfinite(options.depth) && options.depth > 0.0f)) {
+        throw ToolError(kExitUsage, "--depth needs a positive number of pixels");
+    }
+    if (solid && format == MeshFormat::Svg) {
+        throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
+                                    ".obj or .glb");
+    }
+    CharacterFailures failures("mesh", "meshed");
+    const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
-    const std::string fontPath =
-        options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
-    std::shared_ptr<Velquin::VFontFT> font = OpenFont(library, fontPath, options.sizePx);
+    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
+    if (request.path.empty()) request.path = DefaultFontPath(library);
+    const OpenedFont opened = OpenFont(library, request);
+    Velquin::VFontFT& font = *opened.font;
+    text.ReportLeftOut(failures);
 
-    CharacterFailures failures("mesh", "meshed");
-    const float spaceAdvance = SpaceAdvance(*font, options.sizePx);
+    const Velquin::VTextLayout layout = font.LayOutText(text.utf8);
     std::vector<PlacedMesh> meshes;
-    float pen = 0.0f; // outline units
-    for (char32_t character : text) {
-        if (static_cast<unsigned long long>(character) > static_cast<unsigned long long>(WCHAR_MAX)) {
-            failures.Report(character, "outside the range of wchar_t on this platform");
-            continue;
-        }
-        const auto code = static_cast<wchar_t>(character);
-        if (code == L' ') { // Decompose gives no record for the space
-            pen += spaceAdvance;
-            continue;
-        }
-        std::shared_ptr<Velquin::VFontChar> glyph;
+    for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+        const char32_t character = CharacterAt(text.utf8, glyph.cluster);
+        std::shared_ptr<Velquin::VFontChar> outline;
         try {
-            glyph = font->Decompose(code);
+            outline = font.DecomposeGlyph(glyph.glyphIndex, kTolerance);
         } catch (const std::wstring& message) {
             failures.Report(character, Narrow(message));
             continue;
         }
-        if (glyph == nullptr || glyph->outline == nullptr || glyph->metrics == nullptr) {
+        if (outline == nullptr || outline->outline == nullptr || outline->metrics == nullptr) {
             failures.Report(character, "the font gave no outline");
             continue;
         }
         PlacedMesh mesh;
         mesh.character = character;
-        // Both return false for a blank outline: then only the pen moves.
-        Velquin::VFontFT::CharTo3DMesh(glyph, kPixel, mesh.vertices, mesh.indices);
-        Velquin::VFontFT::CharTo3DSegements(glyph, kPixel, mesh.segments);
+        // All three return false for a blank outline: then there is nothing to place.
+        if (solid) {
+            Velquin::VFontFT::CharTo3DSolid(outline, kPixel, options.depth, kCreaseAngle,
+                                            mesh.vertices, mesh.normals, mesh.indices);
+        } else {
+            Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
+        }
+        Velquin::VFontFT::CharTo3DSegements(outline, kPixel, mesh.segments);
+        if (mesh.indices.empty() && !outline->outline->points.empty()) {
+            failures.Report(character, "its outline gives no triangles: it encloses no area");
+            continue;
+        }
         const bool indicesInRange =
             std::all_of(mesh.indices.begin(), mesh.indices.end(),
                         [&](unsigned int index) { return index < mesh.vertices.size(); });
         if (!indicesInRange || mesh.indices.size() % 3 != 0) {
             failures.Report(character, "the mesh has indices that name no vertex");
-            pen += glyph->metrics->GetHorizontalAdvance();
             continue;
         }
-        const float offset = pen / kPixel;
-        for (vqk::Vector3& v : mesh.vertices) v.x += offset;
-        for (vqk::Vector3& v : mesh.segments) v.x += offset;
-        pen += glyph->metrics->GetHorizontalAdvance();
+        const float x = glyph.x / kPixel;
+        const float y = glyph.y / kPixel;
+        mesh.originX = x;
+        mesh.originY = y;
+        for (vqk::Vector3& v : mesh.vertices) {
+            v.x += x;
+            v.y += y;
+        }
+        for (vqk::Vector3& v : mesh.segments) {
+            v.x += x;
+            v.y += y;
+        }
         if (!mesh.vertices.empty() || !mesh.segments.empty()) {
             meshes.push_back(std::move(mesh));
         }
     }
 
-    const MeshSource source{text, fontPath, options.sizePx};
+    const MeshSource source{DecodeUtf8(text.utf8), opened.path, opened.metrics.pixelHeight,
+                            solid ? options.depth : 0.0f};
     OutputFile file(options.output);
     if (format == MeshFormat::Obj) {
         WriteObj(meshes, source, file);
+    } else if (format == MeshFormat::Glb) {
+        WriteGlb(meshes, source, file);
     } else {
         WriteSvg(meshes, source, file);
     }
     file.Commit();
     std::size_t triangles = 0;
     for (const PlacedMesh& mesh : meshes) triangles += mesh.indices.size() / 3;
-    std::cout << "vfont: wrote " << options.output << " (" << triangles << " triangles, "
-              << fontPath << " at " << options.sizePx << " px)\n";
-    return failures.Finish(text.size(), options.output);
+    (file.IsStandardOutput() ? std::cerr : std::cout)
+        << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
+        << triangles << " triangles, " << opened.Describe() << ")\n";
+    return failures.Finish(text.characterCount, file.IsStandardOutput() ? "the mesh" : options.output);
 }
 
 } // namespace vfont

@@ -25,6 +25,14 @@ std::string Number(double value)
     return number;
 }
 
+// A normal's component: six decimals keep it of unit length within 1e-6.
+std::string Normal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::fabs(value) < 5e-7 ? 0.0 : value);
+    return text;
+}
+
 void Put(std::FILE* stream, const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -37,7 +45,10 @@ void WriteObj(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
     std::FILE* stream = file.Stream();
     Put(stream, "# vfont mesh: \"" + OneLine(source.text) + "\"\n");
     Put(stream, "# font " + source.fontPath + " at " + std::to_string(source.sizePx) +
-                    " px; vertices in pixels, y up, z = 0\n");
+                    " px; vertices in pixels, y up, " +
+                    (source.depth > 0.0f ? "solids from z = 0 to z = -" + Number(source.depth)
+                                         : std::string("z = 0")) +
+                    "\n");
     std::size_t base = 1; // OBJ counts vertices from 1 across the whole file
     for (const PlacedMesh& mesh : meshes) {
         char name[16];
@@ -46,10 +57,18 @@ void WriteObj(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         for (const vqk::Vector3& v : mesh.vertices) {
             Put(stream, "v " + Number(v.x) + " " + Number(v.y) + " " + Number(v.z) + "\n");
         }
+        // One normal per vertex, so a face's normal indices are its vertex indices.
+        const bool withNormals = !mesh.normals.empty();
+        for (const vqk::Vector3& n : mesh.normals) {
+            Put(stream, "vn " + Normal(n.x) + " " + Normal(n.y) + " " + Normal(n.z) + "\n");
+        }
         for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-            Put(stream, "f " + std::to_string(base + mesh.indices[t]) + " " +
-                            std::to_string(base + mesh.indices[t + 1]) + " " +
-                            std::to_string(base + mesh.indices[t + 2]) + "\n");
+            std::string face = "f";
+            for (std::size_t corner = 0; corner < 3; ++corner) {
+                const std::string index = std::to_string(base + mesh.indices[t + corner]);
+                face += " " + (withNormals ? index + "//" + index : index);
+            }
+            Put(stream, face + "\n");
         }
         base += mesh.vertices.size();
     }

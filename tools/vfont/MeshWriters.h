@@ -17,6 +17,9 @@ struct PlacedMesh {
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices; // three per triangle, into vertices, counter-clockwise
     std::vector<vqk::Vector3> segments; // outline edges, two vertices each
+    std::vector<vqk::Vector3> normals;  // one per vertex for a solid, else none
+    float originX = 0.0f;               // the character's pen position: x,
+    float originY = 0.0f;               // and y (its line's baseline)
 };
 
 // What the files say about where the geometry came from.
@@ -24,15 +27,25 @@ struct MeshSource {
     std::u32string text;
     std::string fontPath;
     int sizePx = 0;
+    float depth = 0.0f; // of the solids, pixels; 0 for flat meshes
 };
 
-// Wavefront OBJ: one object per character, vertices in pixels (z = 0), faces
-// with 1-based indices. Only triangles go in; the outline segments do not.
+// Wavefront OBJ: one object per character, vertices in pixels (z = 0, or
+// from 0 down to -depth for solids), faces with 1-based indices; solids also
+// have one normal per vertex (vn) and faces v//vn. Only triangles go in; the
+// outline segments do not.
 void WriteObj(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file);
 
 // SVG, y turned downwards: the filled triangles with their edges, and the
 // outline segments drawn on top, on a white ground.
 void WriteSvg(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file);
+
+// Binary glTF 2.0: one mesh and one node per character, the node moved to
+// the character's pen position; positions in pixels (y up, the solids
+// extending to -z), normals ((0, 0, 1) for flat meshes) and 32-bit indices,
+// all in the file's one binary buffer. Characters without triangles are left
+// out.
+void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file);
 
 } // namespace vfont
 

@@ -8,14 +8,57 @@
 #include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace vfont {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The path a write to path ends up at, as the shell's ">" follows links: the
+// links' targets followed one by one (relative ones from the link's folder),
+// the last one possibly not there yet.
+fs::path FollowLinks(const fs::path& path, const OutputFile& file)
+{
+    constexpr int kMaximumLinks = 40; // as the kernel's own limit
+    fs::path current = path;
+    for (int followed = 0;; ++followed) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) {
+            return current;
+        }
+        if (followed == kMaximumLinks) {
+            file.Fail("too many levels of symbolic links");
+        }
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
+            file.Fail(error.message());
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+}
+
+} // namespace
+
 OutputFile::OutputFile(const std::string& path) : path(path)
 {
-    const fs::path target(path);
-    if (path.empty() || !target.has_filename()) {
+    if (IsStandardOutput()) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY); // no "\r" added before each "\n"
+#endif
+        stream = stdout;
+        return;
+    }
+    if (path.empty() || !fs::path(path).has_filename()) {
+        Fail("not a file name");
+    }
+    const fs::path target = FollowLinks(fs::path(path), *this);
+    this->target = target.string();
+    if (!target.has_filename()) {
         Fail("not a file name");
     }
     // Hidden, in the target's own folder so that the rename stays on one file
@@ -42,6 +85,9 @@ OutputFile::OutputFile(const std::string& path) : path(path)
 
 OutputFile::~OutputFile()
 {
+    if (IsStandardOutput()) {
+        return;
+    }
     if (stream != nullptr) {
         std::fclose(stream);
     }
@@ -53,6 +99,13 @@ OutputFile::~OutputFile()
 
 void OutputFile::Commit()
 {
+    if (IsStandardOutput()) {
+        if (std::ferror(stream) != 0 || std::fflush(stream) != 0) {
+            Fail(std::strerror(errno));
+        }
+        committed = true;
+        return;
+    }
     const bool writeFailed = std::ferror(stream) != 0 || std::fflush(stream) != 0;
     const int writeError = errno;
     const bool closeFailed = std::fclose(stream) != 0;
@@ -62,7 +115,7 @@ void OutputFile::Commit()
         Fail(std::strerror(writeFailed ? writeError : closeError));
     }
     std::error_code error;
-    fs::rename(temporaryPath, path, error);
+    fs::rename(temporaryPath, target, error);
     if (error) {
         Fail(error.message());
     }

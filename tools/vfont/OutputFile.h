@@ -11,6 +11,9 @@ namespace vfont {
 // the path. Destroying an uncommitted OutputFile removes the temporary file,
 // so an error part-way leaves neither a half-written file nor a stray one, and
 // an older file at the path stays as it was.
+//
+// The path "-" names standard output, written straight away. A symbolic link
+// is written through: the file it leads to is replaced, the link stays.
 class OutputFile {
 public:
     // Throws ToolError (kExitFailure) naming path when no file can be made
@@ -23,6 +26,7 @@ public:
     // The open temporary file, written in binary mode. Owned by this object.
     std::FILE* Stream() const { return stream; }
     const std::string& Path() const { return path; }
+    bool IsStandardOutput() const { return path == "-"; }
 
     // Writes out the buffers, closes the file and renames it to the path.
     // Throws ToolError (kExitFailure) naming the path when any of it fails,
@@ -34,6 +38,7 @@ public:
 
 private:
     std::string path;
+    std::string target; // path with its symbolic links followed
     std::string temporaryPath;
     std::FILE* stream = nullptr;
     bool committed = false;

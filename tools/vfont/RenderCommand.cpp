@@ -1,8 +1,10 @@
-// vfont render: lays a line of text out with the library's glyph bitmaps and
-// writes it as a PNG.
+// vfont render: lays the text out with the library and draws the glyphs'
+// bitmaps into a PNG; the glyphs of colour fonts in their colours.
 
 #include "Commands.h"
 
+#include "Color.h"
+#include "ColorGlyphs.h"
 #include "DefaultFont.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
@@ -14,9 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -25,68 +26,80 @@ namespace vfont {
 
 namespace {
 
-struct Color {
-    std::uint8_t red, green, blue, alpha;
-    bool IsGray() const { return red == green && green == blue; }
-};
+constexpr float kPixel = 64.0f; // 26.6 units per pixel
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "#RRGGBB", "#RRGGBBAA" (the '#' may be left out), "black", "white" or
-// "transparent".
-Color ParseColor(const std::string& option, const std::string& text)
-{
-    std::string name;
-    for (char c : text) name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    if (name == "black") return {0, 0, 0, 255};
-    if (name == "white") return {255, 255, 255, 255};
-    if (name == "transparent") return {0, 0, 0, 0};
-    const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
-    if (hex.size() == 6 || hex.size() == 8) {
-        std::uint8_t channels[4] = {0, 0, 0, 255};
-        bool valid = true;
-        for (std::size_t k = 0; k < hex.size() / 2; ++k) {
-            const int high = HexDigit(hex[2 * k]);
-            const int low = HexDigit(hex[2 * k + 1]);
-            valid = valid && high >= 0 && low >= 0;
-            channels[k] = static_cast<std::uint8_t>(high * 16 + low);
-        }
-        if (valid) return {channels[0], channels[1], channels[2], channels[3]};
-    }
-    throw ToolError(kExitUsage, option + " " + text +
-                                    ": expected #RRGGBB, #RRGGBBAA, black, white or transparent");
-}
-
-// One glyph image at its place on the line, in pixels, y up from the
-// baseline, x from the first pen position.
+// One glyph image at its place, in pixels, y up from the first baseline, x
+// from the lines' left edge.
 struct PlacedBitmap {
     std::shared_ptr<Velquin::VFontBitmap> bitmap;
-    int left;
-    int bottom;
+    long long left;
+    long long bottom;
 };
 
-int ToPixel(float offset)
+// Layout positions in whole pixels; anything beyond this is refused as too
+// large long before it could overflow.
+constexpr double kFarthest = 1e9;
+
+long long ToPixel(float units)
 {
-    // The library's offsets are whole pixels held in floats.
-    return static_cast<int>(std::lround(offset));
+    const double pixels = std::round(static_cast<double>(units) / kPixel);
+    if (!(std::fabs(pixels) < kFarthest)) {
+        throw ToolError(kExitUsage, "the text is too long to lay out at this size");
+    }
+    return static_cast<long long>(pixels);
 }
 
-// The advance of a space: the font's own no-break space where it is blank,
-// else a quarter of the size. The library renders the space itself as a
-// blank record whose advance is what the caller asks for.
-int SpaceAdvance(const Velquin::VFontFT& font, int sizePx)
+// A colour glyph at its place: left and top of its image in pixels, y up
+// from the first baseline.
+struct PlacedColor {
+    ColorImage image;
+    long long left = 0;
+    long long top = 0;
+};
+
+void ToRgba(Image& image)
 {
-    std::shared_ptr<Velquin::VFontBitmap> noBreakSpace = font.CreateCharBitmap(0xA0, 0, 0);
-    if (noBreakSpace != nullptr && noBreakSpace->IsBlank() && noBreakSpace->advance > 0) {
-        return noBreakSpace->advance;
+    if (image.channels == 4) return;
+    std::vector<std::uint8_t> rgba(image.samples.size() * 2);
+    for (std::size_t p = 0; p < image.samples.size() / 2; ++p) {
+        rgba[4 * p] = rgba[4 * p + 1] = rgba[4 * p + 2] = image.samples[2 * p];
+        rgba[4 * p + 3] = image.samples[2 * p + 1];
     }
-    return std::max(1, sizePx / 4);
+    image.samples = std::move(rgba);
+    image.channels = 4;
+}
+
+// The premultiplied colour image over the straight-alpha RGBA canvas, its
+// top-left corner at column x, row y (rows counted from the top).
+void DrawColor(const ColorImage& glyph, long long x, long long y, Image& image)
+{
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
+            const std::uint8_t* source = &glyph.rgba[4 * (static_cast<std::size_t>(row) * glyph.width + column)];
+            std::uint8_t* target = &image.samples[4 * static_cast<std::size_t>((y + row) * image.width + x + column)];
+            const float alpha = source[3] / 255.0f;
+            const float below = target[3] / 255.0f * (1.0f - alpha);
+            const float out = alpha + below;
+            for (int k = 0; k < 3; ++k) {
+                const float value = out > 0.0f ? (source[k] / 255.0f + target[k] / 255.0f * below) / out : 0.0f;
+                target[k] = static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f));
+            }
+            target[3] = static_cast<std::uint8_t>(std::lround(out * 255.0f));
+        }
+    }
+}
+
+void RequirePngName(const std::string& path)
+{
+    // A name without a file part is OutputFile's to refuse.
+    if (path == "-" || !std::filesystem::path(path).has_filename()) return;
+    const std::size_t dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != "png") {
+        throw ToolError(kExitUsage, "render writes PNG only: name the output .png, not " + path);
+    }
 }
 
 std::uint8_t Blend(std::uint8_t ink, std::uint8_t paper, float inkAlpha, float paperAlpha,
@@ -102,52 +115,63 @@ int RunRender(const RenderOptions& options)
 {
     const Color ink = ParseColor("--color", options.color);
     const Color paper = ParseColor("--background", options.background);
-    const std::u32string text = DecodeText(options.text);
+    RequirePngName(options.output);
+    CharacterFailures failures("render", "rendered");
+    const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
-    const std::string fontPath =
-        options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
-    std::shared_ptr<Velquin::VFontFT> font = OpenFont(library, fontPath, options.sizePx);
+    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
+    if (request.path.empty()) request.path = DefaultFontPath(library);
+    const OpenedFont opened = OpenFont(library, request);
+    Velquin::VFontFT& font = *opened.font;
+    text.ReportLeftOut(failures);
 
-    CharacterFailures failures("render", "rendered");
-    const int spaceAdvance = SpaceAdvance(*font, options.sizePx);
+    const Velquin::VTextLayout layout = font.LayOutText(text.utf8);
+    const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,
+                             opened.metrics.pixelHeight);
     std::vector<PlacedBitmap> placed;
-    long long pen = 0;
-    for (char32_t character : text) {
-        if (static_cast<unsigned long long>(character) > static_cast<unsigned long long>(WCHAR_MAX)) {
-            failures.Report(character, "outside the range of wchar_t on this platform");
+    std::vector<PlacedColor> colored;
+    for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
+        PlacedColor color;
+        if (colors.HasColor() && colors.Render(glyph.glyphIndex, color.image)) {
+            color.left = ToPixel(glyph.x) + color.image.left;
+            color.top = ToPixel(glyph.y) + color.image.top;
+            colored.push_back(std::move(color));
             continue;
         }
-        const auto code = static_cast<wchar_t>(character);
-        // The space is asked for with twice the advance it should get: the
-        // library halves both values for its blank record.
-        std::shared_ptr<Velquin::VFontBitmap> bitmap =
-            code == L' ' ? font->CreateCharBitmap(code, 2 * spaceAdvance, 2 * spaceAdvance)
-                         : font->CreateCharBitmap(code, 0, 0);
+        std::shared_ptr<Velquin::VFontBitmap> bitmap = font.CreateGlyphBitmap(glyph.glyphIndex);
         if (bitmap == nullptr) {
-            failures.Report(character, "the font cannot render its glyph");
+            failures.Report(CharacterAt(text.utf8, glyph.cluster), "the font cannot render its glyph");
             continue;
         }
-        placed.push_back({bitmap, static_cast<int>(pen) + ToPixel(bitmap->OffsetX()),
-                          ToPixel(bitmap->OffsetY())});
-        pen += bitmap->advance;
-        if (pen > INT_MAX / 4 || pen < INT_MIN / 4) {
-            throw ToolError(kExitUsage, "the text is too long to lay out at this size");
-        }
+        if (bitmap->IsBlank()) continue;
+        placed.push_back({bitmap, ToPixel(glyph.x) + static_cast<long long>(std::lround(bitmap->OffsetX())),
+                          ToPixel(glyph.y) + static_cast<long long>(std::lround(bitmap->OffsetY()))});
     }
 
-    // The canvas holds the baseline from the first to the last pen position
-    // and every glyph's ink, with a margin all round.
-    long long minX = std::min<long long>(0, pen), maxX = std::max<long long>(0, pen);
-    long long minY = 0, maxY = 0;
-    for (const PlacedBitmap& glyph : placed) {
-        if (glyph.bitmap->IsBlank()) continue;
-        minX = std::min<long long>(minX, glyph.left);
-        maxX = std::max<long long>(maxX, glyph.left + glyph.bitmap->width);
-        minY = std::min<long long>(minY, glyph.bottom);
-        maxY = std::max<long long>(maxY, glyph.bottom + glyph.bitmap->height);
+    // The canvas holds each line's baseline from its first to its last pen
+    // position and every glyph's ink, with a margin all round.
+    long long minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const Velquin::VTextLine& line : layout.lines) {
+        const long long baseline = ToPixel(line.baseline);
+        minX = std::min(minX, ToPixel(line.left));
+        maxX = std::max(maxX, ToPixel(line.right));
+        minY = std::min(minY, baseline);
+        maxY = std::max(maxY, baseline);
     }
-    const long long margin = std::max(1, options.sizePx / 8);
+    for (const PlacedBitmap& glyph : placed) {
+        minX = std::min(minX, glyph.left);
+        maxX = std::max(maxX, glyph.left + glyph.bitmap->width);
+        minY = std::min(minY, glyph.bottom);
+        maxY = std::max(maxY, glyph.bottom + glyph.bitmap->height);
+    }
+    for (const PlacedColor& glyph : colored) {
+        minX = std::min(minX, glyph.left);
+        maxX = std::max(maxX, glyph.left + glyph.image.width);
+        minY = std::min(minY, glyph.top - glyph.image.height);
+        maxY = std::max(maxY, glyph.top);
+    }
+    const long long margin = std::max(1, opened.metrics.pixelHeight / 8);
     const long long width = maxX - minX + 2 * margin;
     const long long height = maxY - minY + 2 * margin;
     constexpr long long kMaximumPixels = 1LL << 26;
@@ -162,7 +186,6 @@ int RunRender(const RenderOptions& options)
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width * height), 0);
     for (const PlacedBitmap& glyph : placed) {
         const Velquin::VFontBitmap& bitmap = *glyph.bitmap;
-        if (bitmap.IsBlank()) continue;
         for (int row = 0; row < bitmap.height; ++row) { // row 0 is the bottom row
             const long long canvasRow = maxY + margin - 1 - (glyph.bottom + row);
             for (int column = 0; column < bitmap.width; ++column) {
@@ -198,12 +221,22 @@ int RunRender(const RenderOptions& options)
         }
     }
 
+    if (!colored.empty()) {
+        ToRgba(image);
+        for (const PlacedColor& glyph : colored) {
+            DrawColor(glyph.image, glyph.left - minX + margin, maxY + margin - glyph.top, image);
+        }
+    }
+
     OutputFile file(options.output);
     WritePng(image, file);
     file.Commit();
-    std::cout << "vfont: wrote " << options.output << " (" << image.width << " x " << image.height
-              << " pixels, " << fontPath << " at " << options.sizePx << " px)\n";
-    return failures.Finish(text.size(), options.output);
+    // With the image on standard output, the report goes to standard error.
+    (file.IsStandardOutput() ? std::cerr : std::cout)
+        << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
+        << image.width << " x " << image.height << " pixels, " << opened.Describe()
+        << (colored.empty() ? "" : ", in colour") << ")\n";
+    return failures.Finish(text.characterCount, file.IsStandardOutput() ? "the image" : options.output);
 }
 
 } // namespace vfont

@@ -1,0 +1,85 @@
+// CharTo3DSolid against CharTo3DMesh on the same records: what the caps,
+// walls and normals add to the triangulation they are built on. The outlines
+// are extracted once, outside every timing.
+#include "BenchRegistry.h"
+
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VelquinBench {
+namespace {
+
+constexpr float kDepth = 8.0f;        // pixels, a sixth of the size
+constexpr float kCreaseAngle = 30.0f; // the default the declaration suggests
+
+// The font's characters with an outline to fill (blank glyphs left out, as
+// in the mesh pairs).
+const std::vector<std::shared_ptr<Velquin::VFontChar>>& Records(const BenchFont& font)
+{
+    static std::map<std::string, std::vector<std::shared_ptr<Velquin::VFontChar>>> records;
+    auto found = records.find(font.path);
+    if (found != records.end()) {
+        return found->second;
+    }
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    std::vector<std::shared_ptr<Velquin::VFontChar>> list;
+    for (wchar_t character : BenchCharacters(font)) {
+        std::shared_ptr<Velquin::VFontChar> record = opened->Decompose(character);
+        if (!record->outline->points.empty()) {
+            list.push_back(record);
+        }
+    }
+    return records.emplace(font.path, std::move(list)).first->second;
+}
+
+void CharTo3DSolid(benchmark::State& state, const BenchFont& font)
+{
+    const auto& records = Records(font);
+    std::vector<vqk::Vector3> vertices;
+    std::vector<vqk::Vector3> normals;
+    std::vector<unsigned int> indices;
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (const auto& record : records) {
+            vertices.clear();
+            normals.clear();
+            Velquin::VFontFT::CharTo3DSolid(record, 64.0f, kDepth, kCreaseAngle, vertices, normals,
+                                            indices);
+            benchmark::DoNotOptimize(indices.data());
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(records.size()));
+}
+
+void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
+{
+    const auto& records = Records(font);
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (const auto& record : records) {
+            vertices.clear();
+            Velquin::VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices);
+            benchmark::DoNotOptimize(indices.data());
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(records.size()));
+}
+
+const bool registered = [] {
+    for (const BenchFont& font : InstalledFonts()) {
+        RegisterPair("solid", font, "library", CharTo3DSolid);
+        RegisterPair("solid", font, "bare", CharTo3DMesh);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace VelquinBench

@@ -1,0 +1,64 @@
+#ifndef VELQUIN_VTEXTLAYOUT_H
+#define VELQUIN_VTEXTLAYOUT_H
+
+#include <vqk/AxisAlignedBox.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Velquin {
+
+// One glyph of laid-out text. Units: 26.6 as float (64 = 1 pixel) at the
+// font's pixel size when the text was laid out; y up; the first line's
+// baseline at y = 0, each later line one line height lower.
+struct VLaidOutGlyph {
+    unsigned int glyphIndex = 0;  // in the font (0 is its missing glyph)
+    std::size_t cluster = 0;      // byte offset in the UTF-8 text of the first character it shows
+    int line = 0;                 // 0-based
+    float x = 0, y = 0;           // where to put the glyph's origin: pen position plus shaping offset
+    float advanceX = 0, advanceY = 0; // how far the pen moves after it
+};
+
+// One line, as laid out: its glyphs are glyphs[firstGlyph, firstGlyph +
+// glyphCount). Every line starts at the left, x = 0; left and right are the
+// smallest and largest x of the pen's travel along it (left = right = 0 for
+// an empty line), in the units of VLaidOutGlyph.
+struct VTextLine {
+    float baseline = 0;
+    float left = 0, right = 0;
+    std::size_t firstGlyph = 0, glyphCount = 0;
+};
+
+// Shaped text in lines. Plain value record; holds no reference to the font.
+struct VTextLayout {
+    std::vector<VLaidOutGlyph> glyphs;   // line by line, visual (left-to-right) order within each
+    std::vector<VTextLine> lines;        // at least one, also for empty text
+    vqk::AxisAlignedBox box;             // of the pen's travel and the glyphs' ink, 26.6 units, z = 0
+};
+
+// A glyph of a whole-string mesh or solid: where its share of the caller's
+// vectors lies. Indices count from the start of the caller's vertices.
+struct VGlyphMesh {
+    std::size_t glyph = 0;               // into layout.glyphs
+    std::size_t firstVertex = 0, vertexCount = 0;
+    std::size_t firstIndex = 0, indexCount = 0;
+};
+
+// A glyph that has an outline but could not be turned into geometry.
+struct VSkippedGlyph {
+    std::size_t glyph = 0;               // into layout.glyphs
+    std::string reason;                  // one line of text, e.g. the outline's error message
+};
+
+// What a whole-string mesh or solid made. Glyphs without an outline (spaces,
+// blank glyphs) appear in neither list.
+struct VTextMesh {
+    VTextLayout layout;
+    std::vector<VGlyphMesh> meshes;      // in the order of layout.glyphs
+    std::vector<VSkippedGlyph> skipped;  // in the order of layout.glyphs
+};
+
+} // namespace Velquin
+
+#endif

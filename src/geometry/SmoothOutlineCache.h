@@ -1,0 +1,49 @@
+#ifndef VELQUIN_GEOMETRY_SMOOTHOUTLINECACHE_H
+#define VELQUIN_GEOMETRY_SMOOTHOUTLINECACHE_H
+
+#include <velquin/VFontChar.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+namespace Velquin {
+
+// What a smooth outline depends on: the glyph (characters are mapped to
+// glyphs first, so a character and its glyph share a record), the tolerance
+// after its lower limit is applied, and the face's scale at the call (one
+// pair of scales per pixel size).
+struct SmoothOutlineKey {
+    std::uint32_t glyphIndex;
+    float tolerance;            // in pixels
+    std::int64_t xScale, yScale; // FreeType's 16.16 size scales
+
+    bool operator==(const SmoothOutlineKey& other) const
+    {
+        return glyphIndex == other.glyphIndex && tolerance == other.tolerance &&
+               xScale == other.xScale && yScale == other.yScale;
+    }
+};
+
+struct SmoothOutlineKeyHash {
+    std::size_t operator()(const SmoothOutlineKey& key) const
+    {
+        std::uint64_t h = key.glyphIndex;
+        std::uint32_t toleranceBits = 0;
+        static_assert(sizeof toleranceBits == sizeof key.tolerance, "32-bit float");
+        std::memcpy(&toleranceBits, &key.tolerance, sizeof toleranceBits);
+        h = h * 0x9E3779B97F4A7C15ull ^ toleranceBits;
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(key.xScale);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(key.yScale);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+using SmoothOutlineCache =
+    std::unordered_map<SmoothOutlineKey, std::shared_ptr<VFontChar>, SmoothOutlineKeyHash>;
+
+} // namespace Velquin
+
+#endif

@@ -1,0 +1,244 @@
+// The layout against HarfBuzz's own command-line shaper, run on each
+// directional run of a line: the same glyphs in the same visual order, at the
+// same positions. The build runs hb-shape (libharfbuzz-bin) on the cases of
+// shaping-cases.txt, so that the Windows build is checked against it too;
+// a case skips where that output or its font is missing.
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include "TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef VELQUIN_SHAPING_CASES
+#error "VELQUIN_SHAPING_CASES must name the file of shaping cases"
+#endif
+#ifndef VELQUIN_SHAPING_ORACLE
+#error "VELQUIN_SHAPING_ORACLE must name the folder of hb-shape's output"
+#endif
+
+using Velquin::VFontLibraryFT;
+using Velquin::VTextLayout;
+
+namespace {
+
+struct OracleGlyph {
+    unsigned int glyph = 0;
+    std::size_t cluster = 0;
+    float xOffset = 0, yOffset = 0, xAdvance = 0, yAdvance = 0;
+};
+
+// One directional run of the line, as FriBiDi should find it: its bytes and
+// its direction. Listed in visual order, left to right.
+struct ShapedRun {
+    std::size_t offset = 0, length = 0;
+};
+
+struct OracleCase {
+    std::string name;
+    std::string font;
+    int size = 0;
+    std::string features; // "-": the font's defaults, as LayOutText shapes
+    std::vector<ShapedRun> runs;
+    std::string text;
+};
+
+void PrintTo(const OracleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator)
+{
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, separator)) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::vector<OracleCase> LoadCases()
+{
+    std::vector<OracleCase> cases;
+    std::ifstream file(VELQUIN_SHAPING_CASES, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> fields = Split(line, '|');
+        if (fields.size() != 6) {
+            continue;
+        }
+        OracleCase c;
+        c.name = fields[0];
+        c.font = fields[1];
+        c.size = std::stoi(fields[2]);
+        c.features = fields[3];
+        c.text = fields[5];
+        if (fields[4] == "-") {
+            c.runs.push_back({0, c.text.size()});
+        } else {
+            for (const std::string& run : Split(fields[4], ',')) {
+                const std::vector<std::string> parts = Split(run, ':');
+                c.runs.push_back({std::stoul(parts.at(0)), std::stoul(parts.at(1))});
+            }
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<OracleGlyph> ParseHbShape(const std::string& out)
+{
+    std::vector<OracleGlyph> glyphs;
+    std::string body = out.substr(out.find('[') + 1);
+    body = body.substr(0, body.find(']'));
+    std::stringstream items(body);
+    std::string item;
+    while (std::getline(items, item, '|')) {
+        OracleGlyph g;
+        unsigned long cluster = 0;
+        double xo = 0, yo = 0, xa = 0, ya = 0;
+        if (item.find('@') != std::string::npos) {
+            std::sscanf(item.c_str(), "%u=%lu@%lf,%lf+%lf,%lf", &g.glyph, &cluster, &xo, &yo, &xa, &ya);
+        } else {
+            std::sscanf(item.c_str(), "%u=%lu+%lf,%lf", &g.glyph, &cluster, &xa, &ya);
+        }
+        g.cluster = cluster;
+        g.xOffset = static_cast<float>(xo);
+        g.yOffset = static_cast<float>(yo);
+        g.xAdvance = static_cast<float>(xa);
+        g.yAdvance = static_cast<float>(ya);
+        glyphs.push_back(g);
+    }
+    return glyphs;
+}
+
+// hb-shape's output for run `index` of a case; false where there is none.
+bool ReadOracle(const std::string& name, std::size_t index, std::vector<OracleGlyph>& glyphs)
+{
+    std::ifstream file(std::string(VELQUIN_SHAPING_ORACLE) + "/" + name + "." +
+                           std::to_string(index) + ".txt",
+                       std::ios::binary);
+    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (out.find('[') == std::string::npos) {
+        return false;
+    }
+    glyphs = ParseHbShape(out);
+    return true;
+}
+
+// The glyphs hb-shape gives for the whole line, run after run.
+bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
+{
+    expected.clear();
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+        std::vector<OracleGlyph> run;
+        if (!ReadOracle(c.name, i, run)) {
+            return false;
+        }
+        for (OracleGlyph g : run) {
+            g.cluster += c.runs[i].offset;
+            expected.push_back(g);
+        }
+    }
+    return true;
+}
+
+std::vector<OracleCase> LaidOutCases()
+{
+    std::vector<OracleCase> cases;
+    for (const OracleCase& c : LoadCases()) {
+        if (c.features == "-") {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+const OracleCase* FindCase(const std::string& name)
+{
+    static const std::vector<OracleCase> cases = LoadCases();
+    for (const OracleCase& c : cases) {
+        if (c.name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+class LayoutOracleTest : public ::testing::TestWithParam<OracleCase> {};
+
+TEST_P(LayoutOracleTest, SameGlyphsAndPositionsAsHbShape)
+{
+    const OracleCase& c = GetParam();
+    VELQUIN_REQUIRE_FONT(c.font);
+    std::vector<OracleGlyph> expected;
+    if (!ExpectedGlyphs(c, expected)) {
+        GTEST_SKIP() << "no hb-shape output for " << c.name
+                     << " (install libharfbuzz-bin, scripts/setup, and rebuild)";
+    }
+    ASSERT_FALSE(expected.empty()) << "hb-shape gave no glyphs";
+
+    VFontLibraryFT library;
+    auto font = library.CreateFontFT(c.font.c_str(), 0, c.size);
+    ASSERT_NE(font, nullptr);
+    VTextLayout layout = font->LayOutText(c.text);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    ASSERT_EQ(layout.glyphs.size(), expected.size());
+    float pen = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& got = layout.glyphs[i];
+        const OracleGlyph& want = expected[i];
+        SCOPED_TRACE("glyph " + std::to_string(i));
+        EXPECT_EQ(got.glyphIndex, want.glyph);
+        EXPECT_EQ(got.cluster, want.cluster);
+        EXPECT_EQ(got.x, pen + want.xOffset);
+        EXPECT_EQ(got.y, want.yOffset);
+        EXPECT_EQ(got.advanceX, want.xAdvance);
+        EXPECT_EQ(got.advanceY, want.yAdvance);
+        EXPECT_EQ(got.line, 0);
+        pen += want.xAdvance;
+    }
+    EXPECT_EQ(layout.lines[0].right, pen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, LayoutOracleTest, ::testing::ValuesIn(LaidOutCases()),
+    [](const ::testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
+
+TEST(LayoutOracle, CasesAreThere)
+{
+    EXPECT_GE(LaidOutCases().size(), 10u) << VELQUIN_SHAPING_CASES;
+}
+
+// The Latin case only shows kerning if its pairs are kerned at all.
+TEST(LayoutOracle, LatinCaseHasKerningPairs)
+{
+    const OracleCase* kerned = FindCase("LatinKerning");
+    const OracleCase* unkerned = FindCase("LatinUnkerned");
+    ASSERT_NE(kerned, nullptr);
+    ASSERT_NE(unkerned, nullptr);
+    VELQUIN_REQUIRE_FONT(kerned->font);
+    std::vector<OracleGlyph> a, b;
+    if (!ExpectedGlyphs(*kerned, a) || !ExpectedGlyphs(*unkerned, b)) {
+        GTEST_SKIP() << "no hb-shape output (install libharfbuzz-bin, scripts/setup, and rebuild)";
+    }
+    ASSERT_EQ(a.size(), b.size());
+    int kernedPairs = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        kernedPairs += a[i].xAdvance != b[i].xAdvance;
+    }
+    EXPECT_GE(kernedPairs, 5);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The binary glTF writer, apart from the text writers: the one file that
+// includes tinygltf's large header.
+
+#include "MeshWriters.h"
+
+#include "OutputFile.h"
+#include "Text.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace vfont {
+
+namespace {
+
+// Appends the values to the buffer and returns the view that holds them.
+template <class T>
+int AddView(tinygltf::Model& model, const std::vector<T>& values, int target)
+{
+    std::vector<unsigned char>& data = model.buffers[0].data;
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = data.size(); // every element is 4-byte aligned
+    view.byteLength = values.size() * sizeof(T);
+    view.target = target;
+    data.resize(data.size() + view.byteLength);
+    std::memcpy(data.data() + view.byteOffset, values.data(), view.byteLength);
+    model.bufferViews.push_back(view);
+    return static_cast<int>(model.bufferViews.size()) - 1;
+}
+
+int AddAccessor(tinygltf::Model& model, int view, std::size_t count, int componentType, int type)
+{
+    tinygltf::Accessor accessor;
+    accessor.bufferView = view;
+    accessor.byteOffset = 0;
+    accessor.count = count;
+    accessor.componentType = componentType;
+    accessor.type = type;
+    model.accessors.push_back(accessor);
+    return static_cast<int>(model.accessors.size()) - 1;
+}
+
+} // namespace
+
+void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file)
+{
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "vfont mesh";
+    model.asset.extras = tinygltf::Value(tinygltf::Value::Object{
+        {"text", tinygltf::Value(EncodeUtf8(source.text))},
+        {"font", tinygltf::Value(source.fontPath)},
+        {"sizePx", tinygltf::Value(source.sizePx)},
+        {"units", tinygltf::Value(std::string("pixels, y up"))}});
+    model.buffers.emplace_back();
+
+    tinygltf::Material material;
+    material.name = "glyph";
+    material.pbrMetallicRoughness.baseColorFactor = {0.85, 0.85, 0.88, 1.0};
+    material.pbrMetallicRoughness.metallicFactor = 0.0;
+    material.pbrMetallicRoughness.roughnessFactor = 0.5;
+    model.materials.push_back(material);
+
+    tinygltf::Scene scene;
+    for (const PlacedMesh& placed : meshes) {
+        if (placed.indices.empty()) {
+            continue;
+        }
+        // Positions relative to the node, which carries the pen position.
+        std::vector<float> positions;
+        positions.reserve(3 * placed.vertices.size());
+        std::vector<double> low(3, std::numeric_limits<double>::max());
+        std::vector<double> high(3, std::numeric_limits<double>::lowest());
+        for (const vqk::Vector3& v : placed.vertices) {
+            const float p[3] = {v.x - placed.originX, v.y - placed.originY, v.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                positions.push_back(p[axis]);
+                low[axis] = std::min<double>(low[axis], p[axis]);
+                high[axis] = std::max<double>(high[axis], p[axis]);
+            }
+        }
+        std::vector<float> normals;
+        normals.reserve(3 * placed.vertices.size());
+        for (std::size_t i = 0; i < placed.vertices.size(); ++i) {
+            const vqk::Vector3 n = placed.normals.empty() ? vqk::Vector3(0, 0, 1) : placed.normals[i];
+            normals.insert(normals.end(), {n.x, n.y, n.z});
+        }
+
+        tinygltf::Primitive primitive;
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        primitive.material = 0;
+        const int positionView = AddView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER);
+        primitive.attributes["POSITION"] =
+            AddAccessor(model, positionView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                        TINYGLTF_TYPE_VEC3);
+        model.accessors.back().minValues = low;
+        model.accessors.back().maxValues = high;
+        const int normalView = AddView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER);
+        primitive.attributes["NORMAL"] = AddAccessor(model, normalView, placed.vertices.size(),
+                                                     TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+        const int indexView = AddView(model, placed.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        primitive.indices = AddAccessor(model, indexView, placed.indices.size(),
+                                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR);
+
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(placed.character));
+        tinygltf::Mesh mesh;
+        mesh.name = name;
+        mesh.primitives.push_back(primitive);
+        model.meshes.push_back(mesh);
+
+        tinygltf::Node node;
+        node.name = name;
+        node.mesh = static_cast<int>(model.meshes.size()) - 1;
+        node.translation = {placed.originX, placed.originY, 0.0};
+        model.nodes.push_back(node);
+        scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
+    }
+    model.scenes.push_back(scene);
+    model.defaultScene = 0;
+
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    if (!writer.WriteGltfSceneToStream(&model, out, false, true)) {
+        file.Fail("the glTF writer failed");
+    }
+    // A short write leaves the stream's error set, which Commit reports.
+    const std::string bytes = out.str();
+    std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
+}
+
+} // namespace vfont
