@@ -12,12 +12,15 @@
 // The target checks what the interface promises: records stay valid after
 // their font and library are gone, bitmaps hold 2 x width x height bytes
 // with 255 at every even index, distance fields width x height bytes of 1 to
-// 255, and every mesh index names a vertex.
+// 255, and every mesh index names a vertex. The characters are also laid out
+// as text (with a line break, a tab and a few right-to-left letters) and
+// meshed as one string.
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
 #include "FuzzInput.h"
+#include "LayoutCheck.h"
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
 
@@ -153,6 +156,33 @@ void UseCharacter(VFontFT& font, wchar_t character, Records& records)
     }
 }
 
+// The characters as a line of text, then a second line with a tab and
+// Hebrew and Arabic letters, through the layout, glyph bitmaps and the
+// whole-string mesh.
+void UseText(VFontFT& font, const std::vector<wchar_t>& characters, Records& records)
+{
+    std::string text;
+    for (wchar_t c : characters) {
+        VelquinFuzz::AppendUtf8(text, static_cast<std::uint32_t>(c));
+    }
+    text += "\n\t\xD7\xA9\xD7\x9C A \xD9\x85\xD8\xB1";
+    font.GetFaceMetrics();
+    const VTextLayout layout = font.LayOutText(text);
+    VelquinFuzz::CheckLayout(layout, text);
+    for (std::size_t i = 0; i < layout.glyphs.size() && i < 3; ++i) {
+        auto bitmap = font.CreateGlyphBitmap(layout.glyphs[i].glyphIndex);
+        CheckBitmap(bitmap);
+        if (bitmap == nullptr || bitmap->pixels.size() <= (std::size_t{1} << 20)) {
+            records.bitmaps.push_back(bitmap);
+        }
+    }
+    std::vector<vqk::Vector3> vertices(1);
+    std::vector<unsigned int> indices(3, 0u);
+    const VTextMesh mesh = font.TextTo3DMesh(text, 0.5f, 64.0f, vertices, indices);
+    VelquinFuzz::CheckLayout(mesh.layout, text);
+    VelquinFuzz::CheckTextMesh(mesh, 1, vertices, indices, 3);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -188,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         UseCharacter(i % 2 ? *copy : *font, characters[i], records);
     }
+    UseText(*font, characters, records);
     // A cached record comes back unchanged after the size changed.
     if (!records.characters.empty()) {
         try {

@@ -220,6 +220,25 @@ def font_list_seeds():
     }
 
 
+# Layout seeds, in the format that FuzzLayout.cpp reads: the font (0 DejaVu
+# Sans, 1 Amiri, 2 Lohit Devanagari, 3 the fixture) and pixel height in one
+# byte, then the text.
+def layout(font, height, text):
+    return bytes([font | ((height - 1) << 2)]) + text
+
+
+def layout_seeds():
+    return {
+        "latin": layout(0, 48, "AVATAR To. office flow\tx\n\u00c5\u00c9 E\u0301\u0303".encode()),
+        "arabic": layout(1, 40, "\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064e\u0647\u0650".encode()),
+        "devanagari": layout(2, 40, "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f".encode()),
+        "mixed": layout(0, 32, "Hello \u05e9\u05dc\u05d5\u05dd (world) 123\r\n"
+                               "\u05e9\u05dc\u05d5\u05dd Hello [x]\r\u0645\u0631\u062d\u0628\u0627 42".encode()),
+        "fixture": layout(3, 16, b"AB\n\n\tA"),
+        "bad-utf8": layout(0, 1, b"ok\xc0\x80\xed\xa0\x80"),
+    }
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -237,6 +256,7 @@ def main():
     write("fuzz_font", font_seeds())
     write("fuzz_outline", outline_seeds())
     write("fuzz_font_list", font_list_seeds())
+    write("fuzz_layout", layout_seeds())
 
 
 if __name__ == "__main__":

@@ -22,8 +22,9 @@ class VFontFTImpl;
 //
 // Calls on one font, through any copy of its handle, must not overlap:
 // Decompose and CreateCharBitmap both load into the face's single glyph slot,
-// and Decompose changes the cache. All fonts of one library are used by one
-// thread at a time. Records handed out (VFontChar, VFontBitmap) hold no
+// and Decompose changes the cache; the text operations do both, and keep the
+// font's shaper. All fonts of one library are used by one thread at a time.
+// Records handed out (VFontChar, VFontBitmap, VTextLayout, VTextMesh) hold no
 // reference to the font and may be used on any thread.
 class VELQUIN_API VFontFT {
 public:
@@ -153,7 +154,8 @@ public:
     // eight space advances from the line's left edge. Characters the font
     // lacks show its missing glyph. Throws std::invalid_argument for text that
     // is not UTF-8 (overlong forms, surrogates and codes above U+10FFFF
-    // included).
+    // included), std::length_error for a line of more than INT_MAX
+    // characters.
     VTextLayout LayOutText(const std::string& utf8);
 
     // The smooth outline of a glyph named by its index, as DecomposeSmooth

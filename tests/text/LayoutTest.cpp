@@ -257,3 +257,24 @@ TEST(Layout, BitmapOnlyFaceLaysOutByItsStrike)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Layout, FontWithAShaperMayOutliveItsLibrary)
+{
+    // The shaper holds the face open on its own; the library's FreeType
+    // instance must still be the last thing to go.
+    std::shared_ptr<Velquin::VFontFT> font;
+    {
+        VFontLibraryFT library;
+        font = library.CreateFontFT(Fixture("simple.ttf").c_str(), 0, 16);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->LayOutText("AA").glyphs.size(), 2u);
+    }
+    auto copy = std::make_unique<Velquin::VFontFT>(*font);
+    font.reset();
+    EXPECT_EQ(copy->LayOutText("A").glyphs.size(), 1u);
+    copy.reset();
+}
+
+} // namespace
