@@ -1,7 +1,7 @@
 #ifndef VELQUIN_BENCH_BARETRIANGLE_H
 #define VELQUIN_BENCH_BARETRIANGLE_H
 
-#include "geometry/TriangleMesher.h"
+#include "geometry/TriangulationRecords.h"
 
 // One triangulate("pzQ") call on an input that is already cleaned, with
 // nothing around it but freeing the arrays it returns: the floor for the

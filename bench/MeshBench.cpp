@@ -5,7 +5,8 @@
 #include "BenchRegistry.h"
 #include "GluTessellator.h"
 
-#include "geometry/OutlineMesh.h"
+#include "geometry/HolePoints.h"
+#include "geometry/OutlineCleaning.h"
 #include "geometry/PlanarGraphRepair.h"
 
 #include <velquin/VFontFT.h>

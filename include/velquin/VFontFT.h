@@ -108,7 +108,8 @@ public:
 
     // Appends two vertices per outline edge, start then end, as
     // (x / divisor, y / divisor, 0). Returns false, with vertices unchanged,
-    // for a null record or an outline without points.
+    // for a null record, an outline without points, or a divisor that is 0,
+    // infinite or NaN.
     static bool CharTo3DSegements(const std::shared_ptr<VFontChar>& character, float divisor,
                                   std::vector<vqk::Vector3>& vertices);
 
@@ -117,7 +118,8 @@ public:
     // by any vertices added where contours cross, and replaces indices with
     // three counter-clockwise indices per triangle, counted from the first
     // vertex appended by this call. Returns false, with both vectors
-    // unchanged, for a null record or an outline without points.
+    // unchanged, for a null record, an outline without points, or a divisor
+    // that is 0, infinite or NaN.
     static bool CharTo3DMesh(const std::shared_ptr<VFontChar>& character, float divisor,
                              std::vector<vqk::Vector3>& vertices,
                              std::vector<unsigned int>& indices);

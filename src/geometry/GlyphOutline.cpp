@@ -124,27 +124,27 @@ public:
     using pointer = const vqk::Vector2*;
     using reference = vqk::Vector2;
 
-    explicit FloatPoints(const FT_Vector* at) : at(at) {}
+    explicit FloatPoints(const FT_Vector* at) : at_(at) {}
     vqk::Vector2 operator*() const
     {
-        return vqk::Vector2(static_cast<float>(at->x), static_cast<float>(at->y));
+        return vqk::Vector2(static_cast<float>(at_->x), static_cast<float>(at_->y));
     }
     FloatPoints& operator++()
     {
-        ++at;
+        ++at_;
         return *this;
     }
     FloatPoints operator++(int)
     {
         FloatPoints before = *this;
-        ++at;
+        ++at_;
         return before;
     }
-    friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at == b.at; }
+    friend bool operator==(const FloatPoints& a, const FloatPoints& b) { return a.at_ == b.at_; }
     friend bool operator!=(const FloatPoints& a, const FloatPoints& b) { return !(a == b); }
 
 private:
-    const FT_Vector* at;
+    const FT_Vector* at_;
 };
 
 // Forward iterator over points that yields, for point k, the edge from point
@@ -157,22 +157,22 @@ public:
     using pointer = const GlyphEdge*;
     using reference = GlyphEdge;
 
-    explicit EdgesToNextPoint(const vqk::Vector2* at) : at(at) {}
-    GlyphEdge operator*() const { return GlyphEdge{at[0], at[1]}; }
+    explicit EdgesToNextPoint(const vqk::Vector2* at) : at_(at) {}
+    GlyphEdge operator*() const { return GlyphEdge{at_[0], at_[1]}; }
     EdgesToNextPoint& operator++()
     {
-        ++at;
+        ++at_;
         return *this;
     }
     EdgesToNextPoint operator++(int)
     {
         EdgesToNextPoint before = *this;
-        ++at;
+        ++at_;
         return before;
     }
     friend bool operator==(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
     {
-        return a.at == b.at;
+        return a.at_ == b.at_;
     }
     friend bool operator!=(const EdgesToNextPoint& a, const EdgesToNextPoint& b)
     {
@@ -180,7 +180,7 @@ public:
     }
 
 private:
-    const vqk::Vector2* at;
+    const vqk::Vector2* at_;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 
+#include <cmath>
+
 namespace Velquin {
 
 bool VFontFT::CharTo3DSegements(const std::shared_ptr<VFontChar>& character, float divisor,
@@ -10,7 +12,7 @@ bool VFontFT::CharTo3DSegements(const std::shared_ptr<VFontChar>& character, flo
         return false;
     }
     const std::shared_ptr<GlyphOutline>& outline = character->outline;
-    if (!outline || outline->points.empty()) {
+    if (!outline || outline->points.empty() || divisor == 0.0f || !std::isfinite(divisor)) {
         return false;
     }
     for (const GlyphEdge& edge : outline->edges) {

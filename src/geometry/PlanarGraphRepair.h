@@ -1,7 +1,8 @@
 #ifndef VELQUIN_GEOMETRY_PLANARGRAPHREPAIR_H
 #define VELQUIN_GEOMETRY_PLANARGRAPHREPAIR_H
 
-// Brings a planar straight-line graph into the shape that the triangulator
+// The third step of the mesh, between the hole points and the triangulator:
+// brings a planar straight-line graph into the shape that the triangulator
 // handles. Triangle computes the points where segments cross in floating
 // point and inserts them into a mesh that it then walks with exact tests;
 // where those rounded points land on other points or segments, or segments
@@ -18,7 +19,7 @@
 // - segments that cross are cut at their crossing point, rounded to the
 //   grid, which becomes a point of its own (the triangulator then never
 //   computes a crossing itself); this repeats until no two segments cross,
-//   at most kMaxCrossingRounds times;
+//   at most kMaxCrossingRounds times (CrossingRepair.h);
 // - a segment that passes through other points is cut into pieces at them,
 //   so that collinear overlapping segments share their pieces;
 // - segments of zero length and repeated segments (either direction) go;
@@ -29,40 +30,15 @@
 // The normal case, an outline in whole numbers below 2^24 whose segments
 // neither cross nor touch but at shared endpoints, needs none of this; it is
 // recognised with one sweep over the segments sorted by their x extent and
-// handed through as it is.
+// handed through as it is (UnchangedGraphCheck.h).
 
-#include "geometry/TriangleMesher.h"
+#include "geometry/TriangulationRecords.h"
+#include "geometry/UnchangedGraphCheck.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace Velquin {
-
-// Working arrays of the check for a graph that needs no repair. They live in
-// the RepairedGraph of one call, which the repair fills when it is needed.
-struct RepairScratch {
-    // A position on the grid. |x|, |y| <= 2^24, so differences fit in 26
-    // bits, their products in 52 and a cross product in 53: every test is
-    // exact.
-    struct GridPosition {
-        std::int64_t x;
-        std::int64_t y;
-    };
-    // An item of the sweep: a segment, or a point on no segment (a == b).
-    // Its box is on the grid, where every coordinate fits in 32 bits.
-    struct Extent {
-        std::int32_t lowX, highX, lowY, highY;
-        int a, b; // the endpoints, indices into points
-    };
-    std::vector<GridPosition> points;
-    // The items, then the same items sorted by lowX (the sweep reads those
-    // in order, with no indirection).
-    std::vector<Extent> items;
-    // Per point, whether a segment ends there; then the items' sort keys.
-    std::vector<std::uint64_t> byLowX;
-    std::vector<GridPosition> holes;
-};
 
 struct RepairedGraph {
     // True when the graph needed no repair: the triangulator gets the
@@ -82,10 +58,6 @@ struct RepairedGraph {
     RepairScratch scratch;
 };
 
-// Rounds of cutting crossing segments before the graph is given up.
-constexpr int kMaxCrossingRounds = 8;
-// Crossing points before the graph is given up.
-constexpr std::size_t kMaxCrossingPoints = 1 << 16;
 // Point-on-segment and segment-pair tests, those of the check for a graph
 // that needs no repair included, before the graph is given up (about a
 // tenth of a second); the glyphs of DejaVu Sans and Serif, Inter and TeX
@@ -95,13 +67,25 @@ constexpr std::size_t kMaxRepairTests = std::size_t{1} << 26;
 // Repairs input into repaired. Returns false when the result must not reach
 // the triangulator: a coordinate that is not finite, fewer than three
 // distinct points, all points on one line (no triangle possible), or
-// crossings that do not settle within the limits above.
+// crossings that do not settle within the limits of CrossingRepair.h and
+// kMaxRepairTests.
 bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired);
 
-// The whole graph that the triangulator is given for original after
-// RepairPlanarGraph(original, repaired) returned true, as one record (a copy,
-// for tests and benchmarks).
+// The graph that goes to the triangulator after RepairPlanarGraph(original,
+// repaired) returned true: original itself when it needed no repair, else
+// repaired.input. Its hole points are always repaired.input.holes.
+const TriangulationInput& TriangulatorGraphOf(const TriangulationInput& original, const RepairedGraph& repaired);
+
+// The whole graph that the triangulator is given, as one record (a copy, for
+// tests and benchmarks).
 TriangulationInput TriangulatorGraph(const TriangulationInput& original, const RepairedGraph& repaired);
+
+// Renumbers, in place, the triangulator's output over the repaired graph
+// into original's numbering: repaired point k becomes originalIndexOf[k],
+// the repair's crossing points come first among the added points, then the
+// triangulator's own.
+void MapToOriginalGraph(const TriangulationInput& original, const RepairedGraph& repaired,
+                        TriangulationOutput& output);
 
 } // namespace Velquin
 

@@ -1,6 +1,5 @@
 #include "geometry/TriangleMesher.h"
 
-#include "geometry/PlanarGraphRepair.h"
 #include "geometry/TriangulatorGuard.h"
 
 #include <cstdlib>
@@ -55,29 +54,21 @@ void Triangulate(void* context)
 
 } // namespace
 
-void RunTriangulator(const TriangulationInput& input, TriangulationOutput& output)
+bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>& holes,
+                     TriangulationOutput& output)
 {
     output.triangles.clear();
     output.addedPoints.clear();
 
-    // Degenerate graphs make the triangulator end the process or never
-    // return; the repaired graph has none of its failure cases.
-    RepairedGraph graph;
-    if (!RepairPlanarGraph(input, graph)) {
-        return;
-    }
-    const TriangulationInput& repaired = graph.unchanged ? input : graph.input;
-
     // The triangulator only reads its input arrays; its interface is not
     // const-qualified.
     triangulateio in{};
-    in.pointlist = const_cast<double*>(repaired.coordinates.data());
-    in.pointmarkerlist = const_cast<int*>(repaired.pointMarkers.data());
-    in.numberofpoints = repaired.PointCount();
-    in.segmentlist = const_cast<int*>(repaired.segments.data());
-    in.segmentmarkerlist = const_cast<int*>(repaired.segmentMarkers.data());
-    in.numberofsegments = static_cast<int>(repaired.segmentMarkers.size());
-    const std::vector<double>& holes = graph.input.holes;
+    in.pointlist = const_cast<double*>(graph.coordinates.data());
+    in.pointmarkerlist = const_cast<int*>(graph.pointMarkers.data());
+    in.numberofpoints = graph.PointCount();
+    in.segmentlist = const_cast<int*>(graph.segments.data());
+    in.segmentmarkerlist = const_cast<int*>(graph.segmentMarkers.data());
+    in.numberofsegments = static_cast<int>(graph.segmentMarkers.size());
     in.holelist = holes.empty() ? nullptr : const_cast<double*>(holes.data());
     in.numberofholes = static_cast<int>(holes.size() / 2);
 
@@ -88,35 +79,17 @@ void RunTriangulator(const TriangulationInput& input, TriangulationOutput& outpu
     if (!RunTriangulatorGuarded(&Triangulate, &call)) {
         // The triangulator gave up and the guard freed what it held.
         out = triangulateio{};
-        return;
+        return false;
     }
 
-    // Repaired point k is point originalIndexOf[k] of the caller's graph;
-    // the crossing points of the repair come next, then any point the
-    // triangulator added itself.
-    const int repairedPoints = in.numberofpoints;
-    const int firstOwnAdded = input.PointCount() + static_cast<int>(graph.addedCoordinates.size() / 2);
     if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
         const int* triangles = out.trianglelist;
-        const std::size_t indexCount = 3 * static_cast<std::size_t>(out.numberoftriangles);
-        if (graph.unchanged && out.numberofpoints == repairedPoints) {
-            output.triangles.assign(triangles, triangles + indexCount);
-        } else {
-            output.triangles.resize(indexCount);
-            for (std::size_t i = 0; i < indexCount; ++i) {
-                const int index = triangles[i];
-                output.triangles[i] = static_cast<std::uint32_t>(
-                    index < repairedPoints
-                        ? (graph.unchanged ? index : graph.originalIndexOf[static_cast<std::size_t>(index)])
-                        : firstOwnAdded + (index - repairedPoints));
-            }
-        }
+        output.triangles.assign(triangles, triangles + 3 * static_cast<std::size_t>(out.numberoftriangles));
     }
-    output.addedPoints.assign(graph.addedCoordinates.begin(), graph.addedCoordinates.end());
-    if (out.pointlist != nullptr && out.numberofpoints > repairedPoints) {
-        output.addedPoints.insert(output.addedPoints.end(), out.pointlist + 2 * repairedPoints,
-                                  out.pointlist + 2 * out.numberofpoints);
+    if (out.pointlist != nullptr && out.numberofpoints > in.numberofpoints) {
+        output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints, out.pointlist + 2 * out.numberofpoints);
     }
+    return true;
 }
 
 } // namespace Velquin

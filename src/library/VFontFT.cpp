@@ -1,3 +1,9 @@
+// VFontFT's and VFontFTImpl's methods live with the subsystem that does the
+// work; this file holds the handle itself (construction, copies, Update):
+// - Decompose (both classes): src/geometry/Decompose.cpp
+// - CharTo3DSegements: src/geometry/OutlineSegments.cpp
+// - CharTo3DMesh: src/geometry/OutlineMesh.cpp (its steps: OutlineMesh.h)
+// - CreateCharBitmap (both classes): src/bitmap/CreateCharBitmap.cpp
 #include <velquin/VFontFT.h>
 
 #include "VFontFTImpl.h"

@@ -8,6 +8,7 @@
 #include "library/VFontFTImpl.h"
 
 #include "BitmapTestSupport.h"
+#include "CharacterMap.h"
 #include "ReferenceFace.h"
 #include "TestFonts.h"
 
@@ -46,11 +47,9 @@ std::vector<FT_ULong> CodesOf(FT_Face face)
             codes.push_back(static_cast<FT_ULong>(index));
         }
     } else {
-        FT_UInt index = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
-             code = FT_Get_Next_Char(face, code, &index)) {
-            if (code <= 0xFFFF) {
-                codes.push_back(code);
+        for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(face)) {
+            if (mapped.code <= 0xFFFF) {
+                codes.push_back(mapped.code);
             }
         }
     }

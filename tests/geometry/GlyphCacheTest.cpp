@@ -2,6 +2,7 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "HandOutline.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,10 @@ using VelquinTest::Fixture;
 namespace {
 
 // An outline filled by hand rather than from a face.
-struct HandBuiltOutline : GlyphOutline {
-    HandBuiltOutline() { points = {{0, 0}, {64, 0}, {0, 64}}; }
-};
+std::shared_ptr<GlyphOutline> HandBuiltOutline()
+{
+    return std::make_shared<VelquinTest::HandOutline>(VelquinTest::HandOutline().Contour(1, {0, 0, 64, 0, 0, 64}));
+}
 
 class GlyphCache : public ::testing::Test {
 protected:
@@ -90,7 +92,7 @@ TEST_F(GlyphCache, ChangesThroughACopyAreSeenEverywhere)
     EXPECT_EQ(cached->metrics->GetWidth(), 7.0f);
     EXPECT_EQ(font->Decompose(L'A')->metrics->GetWidth(), 7.0f);
 
-    VFontChar assigned(std::make_shared<HandBuiltOutline>());
+    VFontChar assigned(HandBuiltOutline());
     assigned = copy;
     EXPECT_EQ(assigned.outline, cached->outline);
     EXPECT_EQ(assigned.metrics, cached->metrics);
@@ -112,7 +114,7 @@ TEST_F(GlyphCache, RecordsOutliveFontAndLibrary)
 
 TEST(GlyphRecord, SharesTheOutlineAndStartsWithDefaultMetrics)
 {
-    auto outline = std::make_shared<HandBuiltOutline>();
+    auto outline = HandBuiltOutline();
     VFontChar record(outline);
     EXPECT_EQ(record.outline, outline);
     ASSERT_NE(record.metrics, nullptr);

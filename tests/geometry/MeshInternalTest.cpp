@@ -1,5 +1,6 @@
 // The triangulator's input as CleanOutline and AddHolePoints build it.
-#include "geometry/OutlineMesh.h"
+#include "geometry/HolePoints.h"
+#include "geometry/OutlineCleaning.h"
 
 #include "MeshTestSupport.h"
 

@@ -6,7 +6,9 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "CharacterMap.h"
 #include "MeshTestSupport.h"
+#include "ReferenceFace.h"
 #include "TestFonts.h"
 
 #include <ft2build.h>
@@ -29,20 +31,15 @@ namespace {
 std::vector<wchar_t> MappedCharacters(const char* path)
 {
     std::vector<wchar_t> characters;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    const VelquinTest::ReferenceFace reference(path, 0, 16);
+    if (reference.face == nullptr) {
         return characters;
     }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path, 0, &face) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= 0xFFFF;
-             code = FT_Get_Next_Char(face, code, &glyph)) {
-            characters.push_back(static_cast<wchar_t>(code));
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(reference.face)) {
+        if (mapped.code <= 0xFFFF) {
+            characters.push_back(static_cast<wchar_t>(mapped.code));
         }
-        FT_Done_Face(face);
     }
-    FT_Done_FreeType(library);
     return characters;
 }
 

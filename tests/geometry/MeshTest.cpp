@@ -92,6 +92,52 @@ TEST(MeshNothingToMesh, OutlineWithoutPointsLeavesBothVectors)
     EXPECT_EQ(indices, (std::vector<unsigned int>{7, 8, 9}));
 }
 
+// A divisor that is 0 or not finite would give infinite or NaN vertices.
+struct DivisorCase {
+    const char* name;
+    float divisor;
+};
+
+void PrintTo(const DivisorCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableDivisor : public testing::TestWithParam<DivisorCase> {};
+
+TEST_P(UnusableDivisor, MeshLeavesBothVectors)
+{
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
+    std::vector<vqk::Vector3> vertices{{1, 2, 3}};
+    std::vector<unsigned int> indices{7, 8, 9};
+    EXPECT_FALSE(VFontFT::CharTo3DMesh(record, GetParam().divisor, vertices, indices));
+    EXPECT_EQ(vertices, (std::vector<vqk::Vector3>{{1, 2, 3}}));
+    EXPECT_EQ(indices, (std::vector<unsigned int>{7, 8, 9}));
+}
+
+TEST_P(UnusableDivisor, SegmentsLeaveTheVector)
+{
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
+    std::vector<vqk::Vector3> vertices{{1, 2, 3}};
+    EXPECT_FALSE(VFontFT::CharTo3DSegements(record, GetParam().divisor, vertices));
+    EXPECT_EQ(vertices, (std::vector<vqk::Vector3>{{1, 2, 3}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Divisors, UnusableDivisor,
+    testing::Values(DivisorCase{"Zero", 0.0f}, DivisorCase{"NegativeZero", -0.0f},
+                    DivisorCase{"NotANumber", std::numeric_limits<float>::quiet_NaN()},
+                    DivisorCase{"Infinite", std::numeric_limits<float>::infinity()},
+                    DivisorCase{"NegativeInfinite", -std::numeric_limits<float>::infinity()}),
+    [](const testing::TestParamInfo<DivisorCase>& info) { return std::string(info.param.name); });
+
+TEST(MeshShapes, NegativeAndTinyDivisorsStillScale)
+{
+    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, -64.0f, vertices, indices));
+    EXPECT_EQ(vertices[2], vqk::Vector3(-1, -1, 0));
+    EXPECT_EQ(indices.size(), 6u);
+}
+
 TEST(MeshShapes, SquareGivesTwoCounterClockwiseTriangles)
 {
     const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Record();
@@ -233,20 +279,43 @@ TEST(MeshHoles, HoleContourWithoutInsideRemovesNothing)
     ExpectExactMesh(record);
 }
 
+// Four squares around an empty one from (10, 10) to (20, 20), each touching
+// the next at a corner, as in a shade pattern: the gap has no hole contour of
+// its own.
+HandOutline SquaresAroundAGap()
+{
+    return HandOutline()
+        .Contour(kFilled, Square(10, 0, 20, 10))
+        .Contour(kFilled, Square(20, 10, 30, 20))
+        .Contour(kFilled, Square(10, 20, 20, 30))
+        .Contour(kFilled, Square(0, 10, 10, 20));
+}
+
 TEST(MeshHoles, GapEnclosedByShapesTouchingAtCornersStaysOpen)
 {
-    // Four squares around an empty one, each touching the next at a corner,
-    // as in a shade pattern: the gap has no hole contour of its own.
-    const auto record = HandOutline()
-                            .Contour(kFilled, Square(10, 0, 20, 10))
-                            .Contour(kFilled, Square(20, 10, 30, 20))
-                            .Contour(kFilled, Square(10, 20, 20, 30))
-                            .Contour(kFilled, Square(0, 10, 10, 20))
+    const auto record = SquaresAroundAGap().Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 15, 15));
+    ExpectExactMesh(record);
+}
+
+TEST(MeshHoles, GapStaysOpenBesideAnEqualAreaFilledTwice)
+{
+    // The gap of the shade pattern above (100 square units, winding 0) and,
+    // beside it, a square nested in another of the same turn (100 square
+    // units of winding 2): the signed areas sum to the area the triangulator
+    // covers, though the gap is not filled.
+    const auto record = SquaresAroundAGap()
+                            .Contour(kFilled, Square(40, 0, 70, 30))
+                            .Contour(kFilled, Square(50, 10, 60, 20))
                             .Record();
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
     EXPECT_FALSE(MeshCovers(vertices, indices, 0, 15, 15));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 52, 13));
     ExpectExactMesh(record);
 }
 
@@ -266,6 +335,55 @@ TEST(MeshHoles, GapEnclosedByOverlappingFilledContoursStaysOpen)
     EXPECT_GT(vertices.size(), 10u);
     ExpectExactMesh(record);
 }
+
+//   +-----------+   a filled 300 x 300 square with a bow tie inside whose two
+//   |   +   +   |   lobes have equal area: the bow tie's signed area is 0, and
+//   |   |\ /|   |   one lobe turns against the square, so the winding there is
+//   |   | X |   |   0 and it stays open (87,500 of the 90,000 square units are
+//   |   |/ \|   |   filled). A Hangul glyph has such a contour, a few units
+//   |   +   +   |   across.
+//   +-----------+
+struct BowTieCase {
+    const char* name;
+    std::vector<float> square;
+    std::int32_t bowTieKind;
+    float openX; // a point of the open lobe, at y = 150
+};
+
+void PrintTo(const BowTieCase& c, std::ostream* os) { *os << c.name; }
+
+class MeshZeroAreaBowTie : public testing::TestWithParam<BowTieCase> {};
+
+TEST_P(MeshZeroAreaBowTie, LeavesTheLobeOfWindingZeroOpen)
+{
+    const BowTieCase& c = GetParam();
+    const auto record = HandOutline()
+                            .Contour(kFilled, c.square)
+                            .Contour(c.bowTieKind, {100, 100, 200, 200, 200, 100, 100, 200})
+                            .Record();
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
+    double doubled = 0.0;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        doubled += DoubledArea(vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]]);
+    }
+    EXPECT_EQ(doubled, 2.0 * 87500.0);
+    EXPECT_FALSE(MeshCovers(vertices, indices, 0, c.openX, 150));
+    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 300 - c.openX, 150));
+    ExpectExactMesh(record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regressions, MeshZeroAreaBowTie,
+    testing::Values(
+        // Counter-clockwise square: the right lobe turns clockwise, against it.
+        BowTieCase{"InCounterClockwiseSquare", Square(0, 0, 300, 300), kFilled, 175},
+        // Clockwise square: the left lobe turns against it.
+        BowTieCase{"InClockwiseSquare", ClockwiseSquare(0, 0, 300, 300), kFilled, 125},
+        // The bow tie classified as a hole (its average lies on its crossing).
+        BowTieCase{"MarkedAsHole", Square(0, 0, 300, 300), kHole, 175}),
+    [](const testing::TestParamInfo<BowTieCase>& info) { return std::string(info.param.name); });
 
 TEST(MeshHoles, CapitalThetaKeepsItsBar)
 {
@@ -296,83 +414,5 @@ TEST(MeshHoles, CapitalThetaKeepsItsBar)
     EXPECT_TRUE(MeshCovers(vertices, indices, 0, sumX / float(count), sumY / float(count)));
     ExpectExactMesh(record);
 }
-
-// Outlines that once crashed the process inside the triangulator (stack
-// overflow, endless recursion) or made it print and exit. Each must mesh to
-// exactly its filled area, or to no triangles when it has no area.
-struct DegenerateCase {
-    const char* name;
-    HandOutline outline;
-    bool hasArea;
-};
-
-void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.name; }
-
-class MeshDegenerate : public testing::TestWithParam<DegenerateCase> {};
-
-TEST_P(MeshDegenerate, MeshesWithoutCrashing)
-{
-    const DegenerateCase& c = GetParam();
-    const auto record = c.outline.Record();
-    std::vector<vqk::Vector3> vertices{{5, 5, 5}};
-    std::vector<unsigned int> indices{1, 2, 3};
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_EQ(vertices.front(), vqk::Vector3(5, 5, 5));
-    if (c.hasArea) {
-        EXPECT_FALSE(indices.empty());
-        ExpectExactMesh(record);
-    } else {
-        // The points are appended all the same, and there are no triangles.
-        EXPECT_EQ(vertices.size(), 1 + c.outline.points.size());
-        EXPECT_TRUE(indices.empty());
-    }
-}
-
-HandOutline Shape(std::initializer_list<std::pair<std::int32_t, std::vector<float>>> contours)
-{
-    HandOutline outline;
-    for (const auto& contour : contours) {
-        outline.Contour(contour.first, contour.second);
-    }
-    return outline;
-}
-
-HandOutline WithRanges(HandOutline outline, std::vector<std::int32_t> ranges)
-{
-    outline.contourRanges = std::move(ranges);
-    return outline;
-}
-
-HandOutline WithoutLastEdge(HandOutline outline)
-{
-    outline.edges.pop_back();
-    return outline;
-}
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInfinity = std::numeric_limits<float>::infinity();
-
-INSTANTIATE_TEST_SUITE_P(
-    Regressions, MeshDegenerate,
-    testing::Values(
-        DegenerateCase{"OnePoint", Shape({{kFilled, {5, 5}}}), false},
-        DegenerateCase{"TwoPoints", Shape({{kFilled, {0, 0, 64, 0}}}), false},
-        DegenerateCase{"ThreeCoincidentPoints", Shape({{kFilled, {5, 5, 5, 5, 5, 5}}}), false},
-        DegenerateCase{"OnePointContoursAtOnePosition", Shape({{kFilled, {5, 5}}, {kHole, {5, 5}}, {kFilled, {5, 5}}, {kHole, {5, 5}}}), false},
-        DegenerateCase{"TwoDistinctPointsOfFour", Shape({{kFilled, {0, 0, 0, 0, 9, 9, 9, 9}}}), false},
-        DegenerateCase{"CollinearPoints", Shape({{kFilled, {0, 0, 32, 0, 64, 0, 32, 0}}}), false},
-        DegenerateCase{"ConsecutiveDuplicatePoint", Shape({{kFilled, {0, 0, 64, 0, 64, 0, 64, 64, 0, 64}}}), true},
-        DegenerateCase{"LastPointRepeatsFirst", Shape({{kFilled, {0, 0, 64, 0, 64, 64, 0, 64, 0, 0}}}), true},
-        DegenerateCase{"OnePointContourOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {64, 64}}}), true},
-        DegenerateCase{"OnePointHoleOnAnotherContoursPoint", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {64, 0}}}), true},
-        DegenerateCase{"HoleSharingAPointWithItsContour", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, {0, 0, 32, 48, 48, 32}}}), true},
-        DegenerateCase{"ContourRetracingAnother", Shape({{kFilled, Square(0, 0, 64, 64)}, {kHole, ClockwiseSquare(0, 0, 64, 64)}, {kFilled, Square(16, 16, 48, 48)}}), true},
-        DegenerateCase{"NearlyCoincidentCrossings", Shape({{kFilled, Square(0, 0, 64, 64)}, {kFilled, {32, -1, 33, -1, 32.5f, 100}}, {kFilled, {31, -1, 32, -1, 32.5f, 100}}}), true},
-        DegenerateCase{"HugeCoordinates", Shape({{kFilled, Square(-1e30f, -1e30f, 1e30f, 1e30f)}, {kHole, ClockwiseSquare(-1e29f, -1e29f, 1e29f, 1e29f)}}), true},
-        DegenerateCase{"NotANumber", Shape({{kFilled, {0, 0, kNaN, 0, 64, 64, 0, 64}}}), false},
-        DegenerateCase{"Infinite", Shape({{kFilled, {0, 0, kInfinity, 0, 64, 64, 0, 64}}}), false},
-        DegenerateCase{"RangesOutsideTheEdges", WithRanges(Shape({{kFilled, Square(0, 0, 64, 64)}}), {0, 3, 2, 9, -4, 1, 3, 2}), true},
-        DegenerateCase{"FewerEdgesThanPoints", WithoutLastEdge(Shape({{kFilled, Square(0, 0, 64, 64)}})), false}),
-    [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "CharacterMap.h"
 #include "ReferenceFace.h"
 #include "TestFonts.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using namespace Velquin;
@@ -27,6 +29,8 @@ struct RealFontCase {
     const char* path;
     int pixelSize;
 };
+
+void PrintTo(const RealFontCase& c, std::ostream* os) { *os << c.name << " at " << c.pixelSize << " px"; }
 
 class EveryCharacter : public ::testing::TestWithParam<RealFontCase> {};
 
@@ -47,9 +51,9 @@ TEST_P(EveryCharacter, MatchesFreeTypesOutline)
 
     int checked = 0;
     int withHoles = 0;
-    FT_UInt glyphIndex = 0;
-    for (FT_ULong code = FT_Get_First_Char(reference.face, &glyphIndex); glyphIndex != 0;
-         code = FT_Get_Next_Char(reference.face, code, &glyphIndex)) {
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(reference.face)) {
+        const FT_ULong code = mapped.code;
+        const FT_UInt glyphIndex = mapped.glyphIndex;
         // Codes beyond wchar_t (16 bits on Windows) cannot be asked for.
         if (code == 32 || code > 0x10FFFF ||
             code > static_cast<FT_ULong>(std::numeric_limits<wchar_t>::max())) {

@@ -9,6 +9,7 @@
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
 
+#include "CharacterMap.h"
 #include "OutputCapture.h"
 #include "TestFonts.h"
 
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,8 @@ std::vector<wchar_t> MappedCharacters(const VFontFT& font)
 {
     std::vector<wchar_t> characters;
     FT_Face face = VFontFTAccess::Impl(font)->face;
-    FT_UInt glyphIndex = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &glyphIndex); glyphIndex != 0;
-         code = FT_Get_Next_Char(face, code, &glyphIndex)) {
-        characters.push_back(static_cast<wchar_t>(code));
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(face)) {
+        characters.push_back(static_cast<wchar_t>(mapped.code));
     }
     // Without a character map, codes are taken as glyph indices.
     if (face->charmap == nullptr) {
@@ -64,6 +64,8 @@ struct FontCase {
     std::string path;
     int pixelHeight;
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name << " at " << c.pixelHeight << " px"; }
 
 class SilenceTest : public ::testing::TestWithParam<FontCase> {};
 

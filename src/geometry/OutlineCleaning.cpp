@@ -1,0 +1,228 @@
+#include "geometry/OutlineCleaning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Velquin {
+namespace {
+
+// Contour c spans edges first ... last; false for a range that does not lie
+// within the edges (only hand-built records have one).
+bool ContourRange(const std::vector<std::int32_t>& ranges, std::size_t contour, std::size_t edgeCount,
+                  std::size_t& first, std::size_t& last)
+{
+    const std::int32_t f = ranges[2 * contour];
+    const std::int32_t l = ranges[2 * contour + 1];
+    if (f < 0 || l < f || static_cast<std::size_t>(l) >= edgeCount) {
+        return false;
+    }
+    first = static_cast<std::size_t>(f);
+    last = static_cast<std::size_t>(l);
+    return true;
+}
+
+bool IsFinite(const vqk::Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Open-addressing table from a position to the input point at it, sized once
+// per outline.
+class PositionTable {
+public:
+    // The number of slots for an outline of capacity points.
+    static std::size_t SlotsFor(std::size_t capacity)
+    {
+        std::size_t size = 16;
+        while (size < 2 * capacity) {
+            size *= 2;
+        }
+        return size;
+    }
+
+    // slots: SlotsFor(capacity) entries, owned by the caller, which the
+    // table fills.
+    PositionTable() = default;
+    PositionTable(int* slots, std::size_t slotCount) : slots_(slots), mask_(slotCount - 1)
+    {
+        std::fill(slots_, slots_ + slotCount, kEmpty);
+    }
+
+    // The input point at p, or kEmpty after reserving its slot for index.
+    int FindOrInsert(const vqk::Vector2& p, int index, const double* coordinates)
+    {
+        for (std::size_t slot = Hash(p) & mask_;; slot = (slot + 1) & mask_) {
+            const int occupant = slots_[slot];
+            if (occupant == kEmpty) {
+                slots_[slot] = index;
+                return kEmpty;
+            }
+            const std::size_t at = 2 * static_cast<std::size_t>(occupant);
+            if (coordinates[at] == p.x && coordinates[at + 1] == p.y) {
+                return occupant;
+            }
+        }
+    }
+
+    static constexpr int kEmpty = -1;
+
+private:
+    static std::size_t Hash(const vqk::Vector2& p)
+    {
+        // + 0.0f makes -0 and +0, which compare equal, hash alike.
+        const float x = p.x + 0.0f;
+        const float y = p.y + 0.0f;
+        std::uint32_t xb = 0;
+        std::uint32_t yb = 0;
+        std::memcpy(&xb, &x, sizeof xb);
+        std::memcpy(&yb, &y, sizeof yb);
+        const std::uint64_t key = (static_cast<std::uint64_t>(xb) << 32) | yb;
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    int* slots_ = nullptr;
+    std::size_t mask_ = 0;
+};
+
+// Writes the graph of one outline into arrays sized once for the most it can
+// give, through pointers; Finish cuts them to size.
+class GraphWriter {
+public:
+    GraphWriter(const std::vector<GlyphEdge>& edges, std::size_t contours, CleanedOutline& cleaned)
+        : edges_(edges), cleaned_(cleaned), input_(cleaned.input)
+    {
+        const std::size_t edgeCount = edges.size();
+        input_.coordinates.resize(2 * edgeCount);
+        input_.pointMarkers.resize(edgeCount);
+        input_.segments.resize(2 * edgeCount);
+        input_.segmentMarkers.resize(edgeCount);
+        cleaned.outlinePointOf.resize(edgeCount);
+        cleaned.contourSegmentBegin.resize(contours + 1);
+        cleaned.contourDoubledArea.assign(contours, 0.0);
+        cleaned.pointsShared = false;
+        coordinates_ = input_.coordinates.data();
+        pointMarkers_ = input_.pointMarkers.data();
+        segments_ = input_.segments.data();
+        segmentMarkers_ = input_.segmentMarkers.data();
+        outlinePointOf_ = cleaned.outlinePointOf.data();
+        // One block: the position table's slots, then the input point of each edge.
+        const std::size_t slotCount = PositionTable::SlotsFor(edgeCount);
+        cleaned.workingIndices.resize(slotCount + edgeCount);
+        table_ = PositionTable(cleaned.workingIndices.data(), slotCount);
+        inputIndexOf_ = cleaned.workingIndices.data() + slotCount;
+    }
+
+    void BeginContour(std::size_t c) { cleaned_.contourSegmentBegin[c] = segmentCount_; }
+
+    // The points of the contour of edges first ... last with the given
+    // marker; false, with nothing written for the point, at a coordinate
+    // that is not finite.
+    bool AddPoints(std::size_t first, std::size_t last, int marker)
+    {
+        for (std::size_t k = first; k <= last; ++k) {
+            const vqk::Vector2& p = edges_[k].start;
+            if (!IsFinite(p)) {
+                return false;
+            }
+            const int index = static_cast<int>(pointCount_);
+            const int existing = table_.FindOrInsert(p, index, coordinates_);
+            if (existing != PositionTable::kEmpty) {
+                const bool repeatsPrevious = k > first && inputIndexOf_[k - 1] == existing;
+                const bool repeatsFirst = k == last && inputIndexOf_[first] == existing;
+                if (!repeatsPrevious && !repeatsFirst) {
+                    cleaned_.pointsShared = true;
+                }
+                inputIndexOf_[k] = existing;
+                continue;
+            }
+            inputIndexOf_[k] = index;
+            coordinates_[2 * pointCount_] = p.x;
+            coordinates_[2 * pointCount_ + 1] = p.y;
+            pointMarkers_[pointCount_] = marker;
+            outlinePointOf_[pointCount_] = static_cast<std::uint32_t>(k);
+            ++pointCount_;
+        }
+        return true;
+    }
+
+    // The segments of contour c (edges first ... last) between points at
+    // different positions, and its signed area.
+    void AddSegments(std::size_t c, std::size_t first, std::size_t last, int marker)
+    {
+        double doubledArea = 0.0;
+        for (std::size_t k = first; k <= last; ++k) {
+            const std::size_t next = k == last ? first : k + 1;
+            const int from = inputIndexOf_[k];
+            const int to = inputIndexOf_[next];
+            if (from == to) {
+                continue;
+            }
+            segments_[2 * segmentCount_] = from;
+            segments_[2 * segmentCount_ + 1] = to;
+            segmentMarkers_[segmentCount_] = marker;
+            ++segmentCount_;
+            const vqk::Vector2& a = edges_[k].start;
+            const vqk::Vector2& b = edges_[next].start;
+            doubledArea += Cross(a.x, a.y, b.x, b.y);
+        }
+        cleaned_.contourDoubledArea[c] = doubledArea;
+    }
+
+    // Cuts the arrays to what was written, keeping the segment starts of
+    // the contours begun.
+    void Finish(std::size_t contoursBegun)
+    {
+        input_.coordinates.resize(2 * pointCount_);
+        input_.pointMarkers.resize(pointCount_);
+        input_.segments.resize(2 * segmentCount_);
+        input_.segmentMarkers.resize(segmentCount_);
+        cleaned_.outlinePointOf.resize(pointCount_);
+        cleaned_.contourSegmentBegin.resize(contoursBegun);
+    }
+
+    std::size_t PointCount() const { return pointCount_; }
+    std::size_t SegmentCount() const { return segmentCount_; }
+
+private:
+    const std::vector<GlyphEdge>& edges_;
+    CleanedOutline& cleaned_;
+    TriangulationInput& input_;
+    double* coordinates_ = nullptr;
+    int* pointMarkers_ = nullptr;
+    int* segments_ = nullptr;
+    int* segmentMarkers_ = nullptr;
+    std::uint32_t* outlinePointOf_ = nullptr;
+    PositionTable table_;
+    int* inputIndexOf_ = nullptr;
+    std::size_t pointCount_ = 0;
+    std::size_t segmentCount_ = 0;
+};
+
+} // namespace
+
+void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::int32_t>& contourRanges,
+                  CleanedOutline& cleaned)
+{
+    cleaned.input.holes.clear();
+    cleaned.triangulable = false;
+
+    const std::size_t contours = contourRanges.size() / 2;
+    GraphWriter writer(edges, contours, cleaned);
+    for (std::size_t c = 0; c < contours; ++c) {
+        writer.BeginContour(c);
+        std::size_t first = 0;
+        std::size_t last = 0;
+        if (!ContourRange(contourRanges, c, edges.size(), first, last)) {
+            continue;
+        }
+        const int marker = kFirstMarker + static_cast<int>(c);
+        if (!writer.AddPoints(first, last, marker)) {
+            writer.Finish(c + 1);
+            return;
+        }
+        writer.AddSegments(c, first, last, marker);
+    }
+    cleaned.contourSegmentBegin[contours] = writer.SegmentCount();
+    writer.Finish(contours + 1);
+    cleaned.triangulable = writer.PointCount() >= 3;
+}
+
+} // namespace Velquin

@@ -1,0 +1,56 @@
+#ifndef VELQUIN_GEOMETRY_PLANEGEOMETRY_H
+#define VELQUIN_GEOMETRY_PLANEGEOMETRY_H
+
+// The small vocabulary of the mesh steps: points in outline units, points on
+// the repair's integer grid, and the two products they are tested with.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Velquin {
+
+// A point in outline units.
+struct Point {
+    double x;
+    double y;
+};
+
+// The cross product of the vectors (ax, ay) and (bx, by).
+inline double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// A position on the repair's grid. |x|, |y| <= 2^24, so differences fit in
+// 26 bits, their products in 52 and an orientation in 53: every test is
+// exact.
+struct GridPoint {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+constexpr std::int64_t kGridLimit = std::int64_t{1} << 24;
+
+// Twice the signed area of the triangle a, b, c: positive when c lies to the
+// left of the line from a to b, zero on it.
+inline std::int64_t Orientation(const GridPoint& a, const GridPoint& b, const GridPoint& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+inline int Sign(std::int64_t v) { return (v > 0) - (v < 0); }
+
+// Whether p lies in the box that a and b span, its edges included.
+inline bool InBox(const GridPoint& a, const GridPoint& b, const GridPoint& p)
+{
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+// The box of a segment on the grid (a point on no segment has a == b), with
+// its endpoints' indices. Grid coordinates fit in 32 bits.
+struct Extent {
+    std::int32_t lowX, highX, lowY, highY;
+    int a, b;
+};
+
+} // namespace Velquin
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef VELQUIN_GEOMETRY_TRIANGULATIONRECORDS_H
+#define VELQUIN_GEOMETRY_TRIANGULATIONRECORDS_H
+
+// The records that the steps of the mesh hand one another: a planar
+// straight-line graph going towards the triangulator, and the triangles
+// coming back. Plain data, owned by no step.
+
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// A planar straight-line graph, in outline units (26.6 as double, 64 = 1
+// pixel, y up).
+//
+// What the triangulator needs to terminate, which the cleaning and the
+// repair establish: at least three distinct points, no two points at one
+// position, every coordinate finite, no segment from a point to itself, and
+// every segment index below the point count.
+struct TriangulationInput {
+    std::vector<double> coordinates;    // x, y per point
+    std::vector<int> pointMarkers;      // one per point
+    std::vector<int> segments;          // two point indices per segment
+    std::vector<int> segmentMarkers;    // one per segment
+    std::vector<double> holes;          // x, y per hole point
+
+    int PointCount() const { return static_cast<int>(pointMarkers.size()); }
+};
+
+// Triangles over a graph's points.
+struct TriangulationOutput {
+    // Three point indices per triangle, counter-clockwise. Indices below the
+    // graph's point count name its points; the others name addedPoints.
+    // Unsigned, as the mesh's indices are, so that the steps after can map
+    // them in place and keep the array.
+    std::vector<std::uint32_t> triangles;
+    // Points inserted where segments cross, x, y each (index PointCount() + i
+    // is entry i).
+    std::vector<double> addedPoints;
+};
+
+} // namespace Velquin
+
+#endif

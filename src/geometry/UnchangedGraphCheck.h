@@ -1,0 +1,44 @@
+#ifndef VELQUIN_GEOMETRY_UNCHANGEDGRAPHCHECK_H
+#define VELQUIN_GEOMETRY_UNCHANGEDGRAPHCHECK_H
+
+// The repair's fast path: recognises the normal graph, an outline in whole
+// numbers below 2^24 whose segments neither cross nor touch but at shared
+// endpoints, which the triangulator can take as it is.
+
+#include "geometry/PlaneGeometry.h"
+#include "geometry/TriangulationRecords.h"
+#include "geometry/WorkBudget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// Working arrays of the check. They live in the RepairedGraph of one call.
+struct RepairScratch {
+    std::vector<GridPoint> points;
+    // The items (segments, then points on no segment as a == b), then the
+    // same items sorted by lowX (the sweep reads those in order, with no
+    // indirection).
+    std::vector<Extent> items;
+    // Per point, whether a segment ends there; then the items' sort keys.
+    std::vector<std::uint64_t> byLowX;
+    std::vector<GridPoint> holes;
+};
+
+enum class GraphCheck { Unchanged, Repair, GiveUp };
+
+// The check for a graph that needs none of the repairs, for coordinates
+// that are whole numbers below 2^24 in magnitude, scaled to the grid by
+// 2^shift (exactly). Every contact that a repair mends lies where two
+// items' boxes meet, so a sweep over the items sorted by their low x, each
+// tested against those that start within its x extent, finds it. On
+// Unchanged, scratch.points holds the grid positions, scratch.items the
+// items (then their sorted copy) and itemCount the count of items.
+GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
+                              RepairScratch& scratch, std::size_t& itemCount);
+
+} // namespace Velquin
+
+#endif
