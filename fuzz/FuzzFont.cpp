@@ -11,9 +11,10 @@
 // The file is written to a temporary file, because fonts are opened by path.
 // The target checks what the interface promises: records stay valid after
 // their font and library are gone, bitmaps hold 2 x width x height bytes
-// with 255 at every even index, and every mesh index names a vertex. The
-// characters are also laid out as text (with a line break, a tab and a few
-// right-to-left letters) and meshed as one string.
+// with 255 at every even index, distance fields width x height bytes of 1 to
+// 255, and every mesh index names a vertex. The characters are also laid out
+// as text (with a line break, a tab and a few right-to-left letters) and
+// meshed as one string.
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -147,6 +148,11 @@ void UseCharacter(VFontFT& font, wchar_t character, Records& records)
     // fuzzer's memory limit.
     if (bitmap == nullptr || bitmap->pixels.size() <= (std::size_t{1} << 20)) {
         records.bitmaps.push_back(bitmap);
+    }
+    if (auto field = font.CreateCharDistanceField(character, 3.0f)) {
+        Require(field->pixels.size() == static_cast<std::size_t>(field->width) * field->height,
+                "distance field size is not width * height");
+        for (std::uint8_t v : field->pixels) Require(v >= 1, "distance field byte 0");
     }
 }
 

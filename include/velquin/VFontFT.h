@@ -2,6 +2,7 @@
 #define VELQUIN_VFONTFT_H
 
 #include <velquin/Export.h>
+#include <velquin/VDistanceField.h>
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
 #include <velquin/VFaceMetrics.h>
@@ -89,6 +90,21 @@ public:
     // glyph cannot be loaded or rendered.
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
+
+    // The character's signed distance field at the current pixel size (see
+    // VDistanceField), measured to its unhinted outline with curves exact:
+    // each byte within 1/16 pixel of the exact signed distance for a spread
+    // up to about 11.9 pixels (beyond, the 8-bit step of spread / 127 is the
+    // limit). Overlapping and crossing contours give the distance to the
+    // filled region's boundary. spread: pixels, the distance byte 255 stands
+    // for and the padding on every side (rounded up). Anew on every call;
+    // Microsoft Symbol fonts are looked up as in CreateCharBitmap. Returns
+    // null when the glyph cannot be loaded as an outline (a bitmap-only font).
+    // Throws std::invalid_argument for a spread not in (0, 256].
+    std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
+    // The same for a glyph by its index in the face (0 is the missing glyph),
+    // as text layout gives them; null for an index the face does not have.
+    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
 
     // Appends two vertices per outline edge, start then end, as
     // (x / divisor, y / divisor, 0). Returns false, with vertices unchanged,

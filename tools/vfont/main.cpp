@@ -3,6 +3,7 @@
 // file holds the command line: each subcommand's options, then its Run
 // function (Commands.h).
 
+#include "AtlasCommand.h"
 #include "Commands.h"
 
 #include "DefaultFont.h"
@@ -149,6 +150,9 @@ int Run(int argc, char** argv)
         app.add_subcommand("info", "describe a face of a font file and its metrics at a size");
     AddFontOptions(*infoCommand, info, false); // a bitmap font is shown at its nearest size
 
+    vfont::AtlasOptions atlas;
+    CLI::App* atlasCommand = vfont::AddAtlasCommand(app, atlas);
+
     // Without this, CLI11 takes an unknown first word for a stray argument and
     // only says that a subcommand is missing.
     const std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
@@ -156,7 +160,7 @@ int Run(int argc, char** argv)
         std::none_of(commands.begin(), commands.end(),
                      [&](CLI::App* command) { return command->check_name(argv[1]); })) {
         std::cerr << "vfont: unknown subcommand '" << argv[1]
-                  << "': use render, mesh, list or info (see vfont --help)\n";
+                  << "': use render, mesh, atlas, list or info (see vfont --help)\n";
         return vfont::kExitUsage;
     }
     const std::string first = argc >= 2 ? argv[1] : "";
@@ -177,7 +181,7 @@ int Run(int argc, char** argv)
     }
 
     // An empty value would otherwise read as "not given" and pick a default.
-    for (CLI::App* command : {renderCommand, meshCommand, infoCommand}) {
+    for (CLI::App* command : {renderCommand, meshCommand, infoCommand, atlasCommand}) {
         if (!*command) continue;
         for (const char* name : {"--font", "--output"}) {
             const CLI::Option* option = command->get_option_no_throw(name);
@@ -191,6 +195,7 @@ int Run(int argc, char** argv)
     if (*renderCommand) return vfont::RunRender(render);
     if (*meshCommand) return vfont::RunMesh(mesh);
     if (*listCommand) return vfont::RunList(json);
+    if (*atlasCommand) return vfont::RunAtlas(atlas);
     return vfont::RunInfo(info);
 }
 

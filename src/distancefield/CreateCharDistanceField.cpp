@@ -1,0 +1,113 @@
+#include <velquin/VFontFT.h>
+
+#include "distancefield/DistanceRaster.h"
+#include "geometry/OutlineFlattening.h"
+#include "library/VFontFTImpl.h"
+
+#include FT_OUTLINE_H
+#include FT_BBOX_H
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace Velquin {
+
+namespace {
+
+constexpr float kMaximumSpread = 256.0f;
+
+// 1/64 pixel: with the 8-bit steps of spread / 127 (half a step at most,
+// 0.0315 pixels at a spread of 8), the encoded distance stays within 1/16
+// pixel of the exact one up to a spread of about 11.9.
+constexpr double kFlatteningTolerance = 1.0;
+
+// Symbol fonts map their characters from 0xF000 up; codes below are moved
+// into that range, as CreateCharBitmap does.
+constexpr FT_ULong kSymbolRange = 0xF000;
+
+void CheckSpread(const char* operation, float spread)
+{
+    if (!(spread > 0.0f && spread <= kMaximumSpread)) {
+        throw std::invalid_argument(std::string(operation) +
+                                    ": the spread must be more than 0 and at most 256 pixels");
+    }
+}
+
+// The field of the glyph at glyphIndex in the face's slot; the spread is
+// checked already.
+std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIndex, float spread)
+{
+    // Unhinted: a field is drawn scaled, where a fit to the pixel grid of
+    // one size would only distort the shape.
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return nullptr;
+    }
+    const FT_Outline& outline = face->glyph->outline;
+    auto field = std::make_shared<VDistanceField>();
+    field->spread = spread;
+    field->advance = static_cast<int>(face->glyph->advance.x >> 6);
+    field->preciseAdvance = static_cast<float>(face->glyph->advance.x);
+    if (outline.n_points == 0 || outline.n_contours == 0) return field;
+
+    FT_BBox box;
+    if (FT_Outline_Get_BBox(const_cast<FT_Outline*>(&outline), &box) != 0) return nullptr;
+    const long long pad = static_cast<long long>(std::ceil(spread));
+    const long long left = static_cast<long long>(std::floor(box.xMin / 64.0)) - pad;
+    const long long bottom = static_cast<long long>(std::floor(box.yMin / 64.0)) - pad;
+    const long long right = static_cast<long long>(std::ceil(box.xMax / 64.0)) + pad;
+    const long long top = static_cast<long long>(std::ceil(box.yMax / 64.0)) + pad;
+    if (right - left > std::numeric_limits<int>::max() || top - bottom > std::numeric_limits<int>::max()) {
+        throw std::length_error("distance field too large");
+    }
+
+    FlatOutline flat;
+    try {
+        FlattenOutline(outline, kFlatteningTolerance, flat);
+    } catch (const std::runtime_error&) {
+        return nullptr; // an outline FreeType cannot walk
+    }
+    DistancePolygon polygon;
+    polygon.points.reserve(flat.points.size());
+    for (const FlatPoint& p : flat.points) polygon.points.push_back({p.x / 64.0, p.y / 64.0});
+    polygon.contourEnds = flat.contourEnds;
+
+    DistanceGrid grid;
+    grid.originX = static_cast<double>(left);
+    grid.originY = static_cast<double>(bottom);
+    grid.width = static_cast<int>(right - left);
+    grid.height = static_cast<int>(top - bottom);
+    grid.spread = spread;
+    RasteriseDistanceField(polygon, grid, field->pixels);
+    field->width = grid.width;
+    field->height = grid.height;
+    field->offsetX = static_cast<float>(left);
+    field->offsetY = static_cast<float>(bottom);
+    return field;
+}
+
+} // namespace
+
+std::shared_ptr<VDistanceField> VFontFT::CreateCharDistanceField(wchar_t character, float spread) const
+{
+    CheckSpread("CreateCharDistanceField", spread);
+    FT_Face face = impl->face;
+    using UnsignedChar = std::make_unsigned<wchar_t>::type;
+    FT_ULong code = static_cast<UnsignedChar>(character);
+    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && code < kSymbolRange) {
+        code |= kSymbolRange;
+    }
+    return GlyphDistanceField(face, FT_Get_Char_Index(face, code), spread);
+}
+
+std::shared_ptr<VDistanceField> VFontFT::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
+{
+    CheckSpread("CreateGlyphDistanceField", spread);
+    return GlyphDistanceField(impl->face, glyphIndex, spread);
+}
+
+} // namespace Velquin

@@ -1,0 +1,146 @@
+// Samples the signed distance of a polygon set on a pixel grid: the sign from
+// the non-zero winding along each row, the distance from the pieces of the
+// filled region's boundary, each stamped over the pixels within the spread.
+
+#include "distancefield/DistanceRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velquin {
+
+namespace {
+
+// A pixel index from a coordinate, clamped before the conversion so that a
+// piece far off the grid converts no out-of-range double.
+int Clamped(double value, int low, int high)
+{
+    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
+}
+
+struct Crossing {
+    double x;
+    int direction; // +1 for an edge going down, -1 going up
+};
+
+// Per pixel: whether its centre has a non-zero winding number. Every edge
+// adds one crossing to each row whose centre line lies in its half-open
+// y range [low, high); a row then sums the crossings left of each centre.
+void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::vector<char>& inside)
+{
+    const int width = grid.width, height = grid.height;
+    inside.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(height) + 1, 0);
+    auto rowsOf = [&](double low, double high, int& first, int& last) {
+        first = Clamped(std::ceil(low - grid.originY - 0.5), 0, height);
+        last = Clamped(std::ceil(high - grid.originY - 0.5), 0, height);
+    };
+    auto forEachEdge = [&](auto visit) {
+        std::size_t start = 0;
+        for (std::size_t end : polygon.contourEnds) {
+            end = std::min(end, polygon.points.size());
+            for (std::size_t i = start; end - start >= 2 && i < end; ++i) {
+                const DistancePolygon::Point& a = polygon.points[i];
+                const DistancePolygon::Point& b = polygon.points[i + 1 < end ? i + 1 : start];
+                if (a.y != b.y) visit(a, b);
+            }
+            start = std::max(start, end);
+        }
+    };
+    forEachEdge([&](const DistancePolygon::Point& a, const DistancePolygon::Point& b) {
+        int first = 0, last = 0;
+        rowsOf(std::min(a.y, b.y), std::max(a.y, b.y), first, last);
+        for (int j = first; j < last; ++j) ++rowStart[static_cast<std::size_t>(j) + 1];
+    });
+    for (int j = 0; j < height; ++j) rowStart[j + 1] += rowStart[j];
+    std::vector<Crossing> crossings(rowStart[static_cast<std::size_t>(height)]);
+    std::vector<std::size_t> fill(rowStart.begin(), rowStart.end() - 1);
+    forEachEdge([&](const DistancePolygon::Point& a, const DistancePolygon::Point& b) {
+        int first = 0, last = 0;
+        rowsOf(std::min(a.y, b.y), std::max(a.y, b.y), first, last);
+        const double slope = (b.x - a.x) / (b.y - a.y);
+        const int direction = b.y < a.y ? 1 : -1;
+        for (int j = first; j < last; ++j) {
+            const double y = grid.originY + j + 0.5;
+            crossings[fill[j]++] = {a.x + (y - a.y) * slope - grid.originX, direction};
+        }
+    });
+    for (int j = 0; j < height; ++j) {
+        Crossing* begin = crossings.data() + rowStart[j];
+        Crossing* end = crossings.data() + rowStart[j + 1];
+        std::sort(begin, end, [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+        char* row = inside.data() + static_cast<std::size_t>(j) * width;
+        int winding = 0;
+        for (int i = 0; i < width; ++i) {
+            const double x = i + 0.5;
+            while (begin != end && begin->x < x) winding += (begin++)->direction;
+            row[i] = winding != 0;
+        }
+    }
+}
+
+// Lowers each pixel's squared distance to that of the piece where the piece
+// is nearer. Only rows within the spread of the piece, and in each row only
+// the columns within the spread of the part of the piece near that row.
+void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vector<double>& squared)
+{
+    const double s = grid.spread;
+    const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
+    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+    const double inverseLength = 1.0 / (dx * dx + dy * dy);
+    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
+    const int firstRow = Clamped(std::ceil(std::min(ay, ay + dy) - s - 0.5), 0, grid.height);
+    const int lastRow = Clamped(std::floor(std::max(ay, ay + dy) + s - 0.5), -1, grid.height - 1);
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const double y = j + 0.5;
+        double t0 = 0.0, t1 = 1.0;
+        if (dy != 0.0) {
+            t0 = (y - s - ay) / dy;
+            t1 = (y + s - ay) / dy;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0);
+            t1 = std::min(t1, 1.0);
+            if (t0 > t1) continue;
+        }
+        // A pixel within s of the piece is within s of a point of the piece
+        // at least `above` away vertically, so at most `reach` away across.
+        const double above = std::max(0.0, std::max(low - y, y - high));
+        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
+        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
+        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
+        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
+        double* row = squared.data() + static_cast<std::size_t>(j) * grid.width;
+        const double py = y - ay;
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            const double px = i + 0.5 - ax;
+            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) * inverseLength));
+            const double ex = px - t * dx, ey = py - t * dy;
+            row[i] = std::min(row[i], ex * ex + ey * ey);
+        }
+    }
+}
+
+} // namespace
+
+void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
+                            std::vector<std::uint8_t>& pixels)
+{
+    const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
+    const double s = grid.spread;
+    std::vector<BoundaryPiece> boundary;
+    FilledBoundary(polygon, boundary);
+    std::vector<double> squared(count, s * s);
+    for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, squared);
+    std::vector<char> inside;
+    InsideMask(polygon, grid, inside);
+
+    pixels.resize(count);
+    const double scale = 127.0 / s;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double d = std::sqrt(std::min(squared[k], s * s)) * scale;
+        const double v = std::floor(128.5 + (inside[k] ? d : -d));
+        pixels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+    }
+}
+
+} // namespace Velquin

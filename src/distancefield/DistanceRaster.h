@@ -1,0 +1,52 @@
+#ifndef VELQUIN_DISTANCEFIELD_DISTANCERASTER_H
+#define VELQUIN_DISTANCEFIELD_DISTANCERASTER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// Closed polygons in pixels (doubles, y up): contour k runs over the points
+// [contourEnds[k - 1], contourEnds[k]) and closes back to its first point.
+struct DistancePolygon {
+    struct Point { double x; double y; };
+    std::vector<Point> points;
+    std::vector<std::size_t> contourEnds;
+};
+
+// The pixel grid a field is sampled on: pixel (i, j) has its centre at
+// (originX + i + 0.5, originY + j + 0.5), j counted from the bottom.
+struct DistanceGrid {
+    double originX = 0.0;
+    double originY = 0.0;
+    int width = 0;
+    int height = 0;
+    double spread = 1.0; // pixels, > 0
+};
+
+// One edge of the filled region's boundary: a piece of a polygon edge with
+// the filled area on exactly one side.
+struct BoundaryPiece { double ax, ay, bx, by; };
+
+// The pieces of the polygon's edges that bound its filled region under the
+// non-zero rule. Edges of contours that cross, touch or overlap others are
+// cut where they meet, and a piece is kept only when the winding number is
+// zero on one side of it and not on the other: edges inside another filled
+// contour, and pairs of edges that cancel, give no piece. Zero-length edges
+// and one-point contours are dropped. `out` is replaced.
+void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out);
+
+// Writes grid.width * grid.height bytes, bottom row first, into `pixels`
+// (replaced): 128 + 127 * d / spread rounded, clamped to 1..255, where d is
+// the distance from the pixel's centre to the nearest boundary piece of the
+// filled region, positive where the centre's winding number is not zero.
+// Each boundary piece touches only the pixels within the spread of it, so a
+// pixel meets only the pieces near it. Throws std::bad_alloc when memory runs
+// out.
+void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
+                            std::vector<std::uint8_t>& pixels);
+
+} // namespace Velquin
+
+#endif

@@ -1,0 +1,272 @@
+// VGlyphAtlas: rectangles apart by the padding, page pixels equal to each
+// glyph's own image, placements kept when glyphs are added later, texture
+// coordinates, page use, and bad arguments.
+
+#include <velquin/VGlyphAtlas.h>
+
+#include <velquin/VFontFT.h>
+#include <velquin/VFontLibraryFT.h>
+
+#include "TestFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Velquin::VAtlasGlyph;
+using Velquin::VGlyphAtlas;
+using Velquin::VGlyphAtlasKind;
+
+constexpr int kPixelSize = 48;
+constexpr int kPage = 256;
+constexpr int kPadding = 2;
+
+std::vector<wchar_t> Range(wchar_t first, wchar_t last)
+{
+    std::vector<wchar_t> characters;
+    for (wchar_t c = first; c <= last; ++c) characters.push_back(c);
+    return characters;
+}
+
+// ASCII and Latin-1, the printable parts.
+std::vector<wchar_t> Latin()
+{
+    std::vector<wchar_t> characters = Range(0x20, 0x7E);
+    const std::vector<wchar_t> upper = Range(0xA0, 0xFF);
+    characters.insert(characters.end(), upper.begin(), upper.end());
+    return characters;
+}
+
+// The glyph's own image as the atlas should hold it: one byte per pixel,
+// bottom row first.
+std::vector<std::uint8_t> OwnImage(Velquin::VFontFT& font, VGlyphAtlasKind kind, float spread, wchar_t c)
+{
+    if (kind == VGlyphAtlasKind::DistanceField) {
+        return font.CreateCharDistanceField(c, spread)->pixels;
+    }
+    std::shared_ptr<Velquin::VFontBitmap> bitmap = font.CreateCharBitmap(c, 0, 0);
+    std::vector<std::uint8_t> coverage;
+    for (std::size_t k = 1; k < bitmap->pixels.size(); k += 2) coverage.push_back(bitmap->pixels[k]);
+    return coverage;
+}
+
+struct KindCase {
+    const char* name;
+    VGlyphAtlasKind kind;
+    float spread;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class GlyphAtlasTest : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override
+    {
+        if (!VelquinTest::FileExists(VelquinTest::kDejaVuSans)) {
+            GTEST_SKIP() << "font not installed: " << VelquinTest::kDejaVuSans << " (run scripts/setup)";
+        }
+        font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, kPixelSize);
+        ASSERT_NE(font, nullptr);
+    }
+    VGlyphAtlas Make() const
+    {
+        return VGlyphAtlas(font, kPixelSize, GetParam().kind, GetParam().spread, kPage, kPage, kPadding);
+    }
+
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> font;
+};
+
+// Placed in two batches: ASCII first, then Latin-1, which needs new pages
+// and must leave every earlier placement and its pixels as they were.
+TEST_P(GlyphAtlasTest, PacksApartKeepsPlacementsAndHoldsEachGlyphsImage)
+{
+    const KindCase& c = GetParam();
+    VGlyphAtlas atlas = Make();
+    EXPECT_TRUE(atlas.Add(Range(0x20, 0x7E)).empty());
+    const std::vector<VAtlasGlyph> first = atlas.GetGlyphs();
+    const std::size_t firstPages = atlas.GetPages().size();
+    std::vector<std::vector<std::uint8_t>> firstPixels;
+    for (const auto& page : atlas.GetPages()) firstPixels.push_back(page.pixels);
+
+    std::vector<wchar_t> more = Range(0xA0, 0xFF);
+    more.push_back(L'A'); // already there: taken once
+    EXPECT_TRUE(atlas.Add(more).empty());
+    const std::vector<VAtlasGlyph>& glyphs = atlas.GetGlyphs();
+    const auto& pages = atlas.GetPages();
+    ASSERT_EQ(glyphs.size(), Latin().size());
+    EXPECT_GT(pages.size(), firstPages);
+    ASSERT_NE(atlas.Find(L' '), nullptr);
+    EXPECT_EQ(atlas.Find(L' ')->page, -1);
+    EXPECT_GT(atlas.Find(L' ')->advance, 0) << "the space has the font's own advance";
+    EXPECT_GE(pages.size(), 3u);
+
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        EXPECT_EQ(glyphs[k].page, first[k].page);
+        EXPECT_EQ(glyphs[k].x, first[k].x);
+        EXPECT_EQ(glyphs[k].y, first[k].y);
+    }
+    // Every pixel the first batch wrote is unchanged.
+    for (const VAtlasGlyph& g : first) {
+        if (g.page < 0) continue;
+        for (int row = 0; row < g.height; ++row) {
+            for (int col = 0; col < g.width; ++col) {
+                const std::size_t at = static_cast<std::size_t>(g.y + row) * kPage + g.x + col;
+                ASSERT_EQ(pages[g.page].pixels[at], firstPixels[g.page][at]);
+            }
+        }
+    }
+
+    std::vector<std::vector<char>> owner(pages.size(), std::vector<char>(kPage * kPage, 0));
+    for (const VAtlasGlyph& g : glyphs) {
+        SCOPED_TRACE("U+" + std::to_string(static_cast<unsigned>(g.character)));
+        ASSERT_EQ(atlas.Find(g.character), &g);
+        const std::vector<std::uint8_t> own = OwnImage(*font, c.kind, c.spread, g.character);
+        if (own.empty()) {
+            EXPECT_EQ(g.page, -1);
+            EXPECT_EQ(g.width * g.height, 0);
+            continue;
+        }
+        ASSERT_GE(g.page, 0);
+        ASSERT_LT(static_cast<std::size_t>(g.page), pages.size());
+        ASSERT_EQ(own.size(), static_cast<std::size_t>(g.width) * g.height);
+        // Inside the page with the padding to its edges.
+        EXPECT_GE(g.x, kPadding);
+        EXPECT_GE(g.y, kPadding);
+        EXPECT_LE(g.x + g.width, kPage - kPadding);
+        EXPECT_LE(g.y + g.height, kPage - kPadding);
+        // Texture coordinates at the rectangle's edges.
+        EXPECT_FLOAT_EQ(g.u0 * kPage, static_cast<float>(g.x));
+        EXPECT_FLOAT_EQ(g.u1 * kPage, static_cast<float>(g.x + g.width));
+        EXPECT_FLOAT_EQ(g.v0 * kPage, static_cast<float>(g.y));
+        EXPECT_FLOAT_EQ(g.v1 * kPage, static_cast<float>(g.y + g.height));
+        // The rectangle grown by the padding meets no other glyph's pixels.
+        for (int row = -kPadding; row < g.height + kPadding; ++row) {
+            for (int col = -kPadding; col < g.width + kPadding; ++col) {
+                const int x = g.x + col, y = g.y + row;
+                if (x < 0 || y < 0 || x >= kPage || y >= kPage) continue;
+                char& cell = owner[g.page][static_cast<std::size_t>(y) * kPage + x];
+                const bool inRect = row >= 0 && col >= 0 && row < g.height && col < g.width;
+                ASSERT_NE(cell, 2) << "overlaps another glyph at (" << x << ", " << y << ")";
+                if (inRect) {
+                    ASSERT_EQ(cell, 0) << "another glyph's padding at (" << x << ", " << y << ")";
+                    cell = 2;
+                    ASSERT_EQ(pages[g.page].pixels[static_cast<std::size_t>(y) * kPage + x],
+                              own[static_cast<std::size_t>(row) * g.width + col]);
+                } else if (cell == 0) {
+                    cell = 1;
+                }
+            }
+        }
+    }
+    // Nothing outside the glyphs' rectangles.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (std::size_t k = 0; k < owner[p].size(); ++k) {
+            if (owner[p][k] != 2) {
+                ASSERT_EQ(pages[p].pixels[k], 0) << "page " << p << " byte " << k;
+            }
+        }
+    }
+}
+
+// At least 80% of each full page (all but the last) covered by glyph images,
+// their padding not counted, when the whole set is added at once with a
+// padding of one pixel.
+TEST_P(GlyphAtlasTest, FullPagesAreMostlyUsed)
+{
+    VGlyphAtlas atlas(font, kPixelSize, GetParam().kind, GetParam().spread, kPage, kPage, 1);
+    EXPECT_TRUE(atlas.Add(Latin()).empty());
+    const auto& pages = atlas.GetPages();
+    ASSERT_GE(pages.size(), 3u);
+    std::vector<long long> used(pages.size(), 0);
+    for (const VAtlasGlyph& g : atlas.GetGlyphs()) {
+        if (g.page >= 0) used[g.page] += static_cast<long long>(g.width) * g.height;
+    }
+    for (std::size_t p = 0; p + 1 < pages.size(); ++p) {
+        const double share = static_cast<double>(used[p]) / (kPage * kPage);
+        std::printf("page %zu: %.1f%% of its area in glyph images\n", p, 100.0 * share);
+        EXPECT_GE(share, 0.80) << "page " << p;
+    }
+}
+
+TEST_P(GlyphAtlasTest, GlyphLargerThanAPageIsRefusedAndNothingAdded)
+{
+    const KindCase& c = GetParam();
+    VGlyphAtlas atlas(font, kPixelSize, c.kind, c.spread, 40, 200, kPadding);
+    EXPECT_TRUE(atlas.Add({L'i'}).empty());
+    try {
+        atlas.Add({L'.', L'W', L'l'});
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find("glyph U+0057 is "), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("does not fit a page of 40 x 200"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(atlas.GetGlyphs().size(), 1u);
+    EXPECT_EQ(atlas.Find(L'.'), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GlyphAtlasTest,
+                         ::testing::Values(KindCase{"Coverage", VGlyphAtlasKind::Coverage, 0.0f},
+                                           KindCase{"DistanceField", VGlyphAtlasKind::DistanceField, 8.0f}),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+
+TEST(GlyphAtlasArgumentsTest, BadArgumentsThrowWithTheReason)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> font =
+        library.CreateFontFT(VelquinTest::Fixture("geometry.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        std::shared_ptr<Velquin::VFontFT> font;
+        int size;
+        VGlyphAtlasKind kind;
+        float spread;
+        int width, height, padding;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, 16, VGlyphAtlasKind::Coverage, 0, 64, 64, 1, "VGlyphAtlas: the font is null"},
+        {font, 0, VGlyphAtlasKind::Coverage, 0, 64, 64, 1, "VGlyphAtlas: the pixel size must be at least 1"},
+        {font, 16, VGlyphAtlasKind::Coverage, 0, 64, 64, -1, "VGlyphAtlas: the padding must not be negative"},
+        {font, 16, VGlyphAtlasKind::Coverage, 0, 8, 64, 4,
+         "VGlyphAtlas: a page of 8 x 64 pixels has no room inside a padding of 4"},
+        {font, 16, VGlyphAtlasKind::Coverage, 0, 0, 0, 0,
+         "VGlyphAtlas: a page of 0 x 0 pixels has no room inside a padding of 0"},
+        {font, 16, VGlyphAtlasKind::Coverage, 0, 20000, 64, 0,
+         "VGlyphAtlas: a page side must be at most 16384 pixels"},
+        {font, 16, VGlyphAtlasKind::DistanceField, 0, 64, 64, 1,
+         "VGlyphAtlas: the spread must be more than 0 and at most 256 pixels"},
+        {font, 16, VGlyphAtlasKind::DistanceField, -2, 64, 64, 1,
+         "VGlyphAtlas: the spread must be more than 0 and at most 256 pixels"},
+    };
+    for (const Case& c : cases) {
+        try {
+            VGlyphAtlas atlas(c.font, c.size, c.kind, c.spread, c.width, c.height, c.padding);
+            ADD_FAILURE() << "no exception for: " << c.message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(GlyphAtlasArgumentsTest, CharactersWithoutImagesAreReturned)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> font =
+        library.CreateFontFT(VelquinTest::Fixture("geometry.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    VGlyphAtlas atlas(font, 16, VGlyphAtlasKind::DistanceField, 2.0f, 64, 64, 1);
+    EXPECT_EQ(atlas.Add({L'A', L'N', L'B'}), std::vector<wchar_t>{L'N'});
+    EXPECT_EQ(atlas.GetGlyphs().size(), 2u);
+    EXPECT_EQ(atlas.Find(L'N'), nullptr);
+    EXPECT_EQ(atlas.GetSpread(), 2.0f);
+    EXPECT_EQ(atlas.GetKind(), VGlyphAtlasKind::DistanceField);
+}
+
+} // namespace
