@@ -65,6 +65,7 @@ void HolesOnGrid(const std::vector<double>& holes, double largest, const GridSca
                  std::vector<GridPoint>& onGrid)
 {
     onGrid.clear();
+    onGrid.reserve(holes.size() / 2);
     for (std::size_t h = 0; h + 1 < holes.size(); h += 2) {
         const double x = holes[h];
         const double y = holes[h + 1];
@@ -79,9 +80,9 @@ void KeepHoles(const std::vector<double>& holes, double largest, const GridScale
                const Extent* items, std::size_t itemCount, RepairScratch& scratch, std::vector<double>& kept)
 {
     HolesOnGrid(holes, largest, scale, scratch.holes);
-    std::vector<GridPoint> clear;
-    KeepClearHoles(scratch.holes, points, items, itemCount, clear);
-    for (const GridPoint& hole : clear) {
+    KeepClearHoles(scratch.holes, points, items, itemCount);
+    kept.reserve(kept.size() + 2 * scratch.holes.size());
+    for (const GridPoint& hole : scratch.holes) {
         kept.push_back(scale.FromGrid(hole.x));
         kept.push_back(scale.FromGrid(hole.y));
     }
