@@ -250,20 +250,20 @@ bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudge
     }
 }
 
-bool AllOnOneLine(const std::vector<GridPoint>& points)
+bool AllOnOneLine(const GridPoint* points, std::size_t count)
 {
     // The first point and the first one at another position define the
     // line; points at one position are all on it.
     const GridPoint first{points[0].x, points[0].y};
     std::size_t i = 1;
-    while (i < points.size() && points[i].x == first.x && points[i].y == first.y) {
+    while (i < count && points[i].x == first.x && points[i].y == first.y) {
         ++i;
     }
-    if (i == points.size()) {
+    if (i == count) {
         return true;
     }
     const GridPoint second{points[i].x, points[i].y};
-    for (++i; i < points.size(); ++i) {
+    for (++i; i < count; ++i) {
         if (Orientation(first, second, {points[i].x, points[i].y}) != 0) {
             return false;
         }

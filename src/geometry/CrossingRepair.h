@@ -73,7 +73,7 @@ private:
 bool SettleCrossings(GridPoints& grid, std::vector<GraphSegment>& segments, WorkBudget& budget);
 
 // Whether every point lies on one line (points at one position all do).
-bool AllOnOneLine(const std::vector<GridPoint>& points);
+bool AllOnOneLine(const GridPoint* points, std::size_t count);
 
 } // namespace Velquin
 

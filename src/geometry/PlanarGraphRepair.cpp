@@ -118,7 +118,7 @@ bool SettleOnGrid(const TriangulationInput& input, const GridScale& scale, WorkB
             segments.push_back({gridIndexOf[a], gridIndexOf[b], marker});
         }
     }
-    return grid.points.size() >= 3 && !AllOnOneLine(grid.points) && SettleCrossings(grid, segments, budget);
+    return grid.points.size() >= 3 && !AllOnOneLine(grid.points.data(), grid.points.size()) && SettleCrossings(grid, segments, budget);
 }
 
 // Writes the settled graph, in the original graph's units, into repaired.
@@ -229,10 +229,10 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             // The graph goes to the triangulator as it is: the grid positions
             // are its own coordinates times 2^shift, exactly.
             const RepairScratch& scratch = repaired.scratch;
-            if (AllOnOneLine(scratch.points)) {
+            if (AllOnOneLine(scratch.points, scratch.pointCount)) {
                 return false;
             }
-            KeepHoles(input.holes, largest, scale, scratch.points.data(), scratch.items.data(), itemCount,
+            KeepHoles(input.holes, largest, scale, scratch.points, scratch.items, itemCount,
                       repaired.scratch, repaired.input.holes);
             repaired.unchanged = true;
             return true;
