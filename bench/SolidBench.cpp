@@ -17,12 +17,15 @@ namespace {
 constexpr float kDepth = 8.0f;        // pixels, a sixth of the size
 constexpr float kCreaseAngle = 30.0f; // the default the declaration suggests
 
+constexpr float kSmoothTolerance = 1.0f / 16.0f; // pixels, as vfont's solids
+
 // The font's characters with an outline to fill (blank glyphs left out, as
-// in the mesh pairs).
-const std::vector<std::shared_ptr<Velquin::VFontChar>>& Records(const BenchFont& font)
+// in the mesh pairs): Decompose's records, or DecomposeSmooth's.
+const std::vector<std::shared_ptr<Velquin::VFontChar>>& Records(const BenchFont& font, bool smooth)
 {
     static std::map<std::string, std::vector<std::shared_ptr<Velquin::VFontChar>>> records;
-    auto found = records.find(font.path);
+    const std::string key = std::string(font.path) + (smooth ? "/smooth" : "");
+    auto found = records.find(key);
     if (found != records.end()) {
         return found->second;
     }
@@ -30,17 +33,19 @@ const std::vector<std::shared_ptr<Velquin::VFontChar>>& Records(const BenchFont&
     std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
     std::vector<std::shared_ptr<Velquin::VFontChar>> list;
     for (wchar_t character : BenchCharacters(font)) {
-        std::shared_ptr<Velquin::VFontChar> record = opened->Decompose(character);
+        std::shared_ptr<Velquin::VFontChar> record =
+            smooth ? opened->DecomposeSmooth(character, kSmoothTolerance) : opened->Decompose(character);
         if (!record->outline->points.empty()) {
             list.push_back(record);
         }
     }
-    return records.emplace(font.path, std::move(list)).first->second;
+    return records.emplace(key, std::move(list)).first->second;
 }
 
+template <bool smooth>
 void CharTo3DSolid(benchmark::State& state, const BenchFont& font)
 {
-    const auto& records = Records(font);
+    const auto& records = Records(font, smooth);
     std::vector<vqk::Vector3> vertices;
     std::vector<vqk::Vector3> normals;
     std::vector<unsigned int> indices;
@@ -57,9 +62,10 @@ void CharTo3DSolid(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(records.size()));
 }
 
+template <bool smooth>
 void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 {
-    const auto& records = Records(font);
+    const auto& records = Records(font, smooth);
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     for (auto _ : state) {
@@ -75,8 +81,10 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 
 const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
-        RegisterPair("solid", font, "library", CharTo3DSolid);
-        RegisterPair("solid", font, "bare", CharTo3DMesh);
+        RegisterPair("solid", font, "library", CharTo3DSolid<false>);
+        RegisterPair("solid", font, "bare", CharTo3DMesh<false>);
+        RegisterPair("solid_smooth", font, "library", CharTo3DSolid<true>);
+        RegisterPair("solid_smooth", font, "bare", CharTo3DMesh<true>);
     }
     return true;
 }();

@@ -1,4 +1,4 @@
-// Feeds hand-built outlines to CharTo3DMesh and CharTo3DSegements.
+// Feeds hand-built outlines to CharTo3DMesh, CharTo3DSolid and CharTo3DSegements.
 //
 // Input layout (every read past the end gives 0):
 //   byte 0       options: bits 0-1 divisor, bit 2 break an invariant of the
@@ -27,7 +27,10 @@
 
 #include "FuzzInput.h"
 
+#include <array>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Velquin;
@@ -183,6 +186,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Require(vertices.size() == verticesBefore, "false mesh result changed the vertices");
         Require(indices == indicesBefore, "false mesh result changed the indices");
+    }
+
+    // The solid: one normal per vertex, indices within the call's vertices,
+    // nothing touched on failure. Bits 5-6 pick the crease angle.
+    static const float creaseAngles[] = {30.0f, 0.0f, 180.0f, 90.0f};
+    vertices.resize(verticesBefore);
+    indices = indicesBefore;
+    std::vector<vqk::Vector3> normals(verticesBefore, vqk::Vector3{0.0f, 0.0f, 1.0f});
+    if (VFontFT::CharTo3DSolid(character, divisor, 2.0f, creaseAngles[(options >> 5) & 3], vertices,
+                               normals, indices)) {
+        const std::size_t appended = vertices.size() - verticesBefore;
+        Require(normals.size() == vertices.size(), "solid appended normals and vertices unequally");
+        Require(indices.size() % 3 == 0, "solid index count is not a multiple of three");
+        for (unsigned int index : indices) {
+            Require(index < appended, "solid index names no vertex appended by the call");
+        }
+        // Closed: by positions, every edge run along as often each way.
+        std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> edges;
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            for (int c = 0; c < 3; ++c) {
+                const vqk::Vector3& a = vertices[verticesBefore + indices[t + c]];
+                const vqk::Vector3& b = vertices[verticesBefore + indices[t + (c + 1) % 3]];
+                if (a == b) continue;
+                ++edges[{{a.x, a.y, a.z}, {b.x, b.y, b.z}}];
+                --edges[{{b.x, b.y, b.z}, {a.x, a.y, a.z}}];
+            }
+        }
+        for (const auto& edge : edges) Require(edge.second == 0, "solid is not closed");
+    } else {
+        Require(vertices.size() == verticesBefore && normals.size() == verticesBefore,
+                "false solid result changed the vertices or normals");
+        Require(indices == indicesBefore, "false solid result changed the indices");
     }
 
     vertices.resize(verticesBefore);

@@ -125,9 +125,10 @@ public:
     // quad has its own (30 keeps the joints of flattened curves smooth and
     // true corners sharp). Returns false, with all three vectors unchanged,
     // for a null record, an outline without points, a divisor that is 0 or
-    // not finite, a depth that is not finite or not above 0, or a creaseAngle
-    // outside 0 to 180. A record with nothing to fill gives true, nothing
-    // appended and empty indices.
+    // not finite (or so small that the positions overflow float), a depth
+    // that is not finite or not above 0, or a creaseAngle outside 0 to 180.
+    // A record with nothing to fill (fewer than three distinct points, or all
+    // on one line) gives true, nothing appended and empty indices.
     static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
                               float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
                               std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);

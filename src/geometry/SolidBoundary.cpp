@@ -122,20 +122,39 @@ void FindBoundaryEdges(const std::vector<std::uint32_t>& triangles, std::size_t 
     forEachEdge([&](std::uint32_t from, std::uint32_t to) {
         filed[--position[std::min(from, to)]] = (std::max(from, to) << 1) | (from > to ? 1u : 0u);
     });
+    // A short list (the usual few edges) cancels pair by pair. A long one
+    // (a vertex that a fan of many triangles shares) is sorted first, so
+    // that it costs no square of its length: then each other vertex's
+    // edges lie side by side, and whatever direction has more is boundary.
+    constexpr std::uint32_t kShortList = 12;
     constexpr std::uint32_t kCancelled = 0xFFFFFFFFu;
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        const std::uint32_t begin = position[v];
         const std::uint32_t end = position[v + 1];
-        for (std::uint32_t i = position[v]; i < end; ++i) {
-            const std::uint32_t entry = filed[i];
-            if (entry == kCancelled) continue;
-            std::uint32_t j = i + 1;
-            while (j < end && filed[j] != (entry ^ 1u)) ++j;
-            if (j < end) {
-                filed[j] = kCancelled;
-                continue;
+        if (end - begin <= kShortList) {
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const std::uint32_t entry = filed[i];
+                if (entry == kCancelled) continue;
+                std::uint32_t j = i + 1;
+                while (j < end && filed[j] != (entry ^ 1u)) ++j;
+                if (j < end) {
+                    filed[j] = kCancelled;
+                    continue;
+                }
+                const std::uint32_t other = entry >> 1;
+                edges.push_back((entry & 1u) != 0 ? BoundaryEdge{other, v} : BoundaryEdge{v, other});
             }
-            const std::uint32_t other = entry >> 1;
-            edges.push_back((entry & 1u) != 0 ? BoundaryEdge{other, v} : BoundaryEdge{v, other});
+            continue;
+        }
+        std::sort(filed.begin() + begin, filed.begin() + end);
+        for (std::uint32_t i = begin; i < end;) {
+            const std::uint32_t other = filed[i] >> 1;
+            long net = 0;
+            for (; i < end && filed[i] >> 1 == other; ++i) {
+                net += (filed[i] & 1u) != 0 ? -1 : 1;
+            }
+            for (; net > 0; --net) edges.push_back({v, other});
+            for (; net < 0; ++net) edges.push_back({other, v});
         }
     }
 }

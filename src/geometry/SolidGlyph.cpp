@@ -63,32 +63,41 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     WallPlan walls;
     PlanWalls(boundary, next, cap, creaseAngle, walls);
 
-    // Everything that can fail is done but the reservations; only after
-    // them do the caller's vectors change.
+    // Everything that can fail is done but the allocations; only after them
+    // do the caller's vectors change.
     const std::size_t capVertices = cap.sourceVertex.size();
+    const std::size_t capIndices = cap.triangles.size();
     const std::size_t added = 2 * capVertices + walls.vertexCount;
-    std::vector<unsigned int> solid;
-    solid.reserve(2 * cap.triangles.size() + 6 * boundary.size());
+    std::vector<unsigned int> solid(2 * capIndices + 6 * boundary.size());
     ReserveGeometrically(vertices, added);
     ReserveGeometrically(normals, added);
+    const std::size_t firstVertex = vertices.size();
+    const std::size_t firstNormal = normals.size();
+    vertices.resize(firstVertex + added);
+    normals.resize(firstNormal + added);
 
-    for (std::size_t v = 0; v < capVertices; ++v) {
-        vertices.emplace_back(meshVertices[cap.sourceVertex[v]]);
-        normals.emplace_back(0.0f, 0.0f, 1.0f);
-    }
+    vqk::Vector3* front = vertices.data() + firstVertex;
+    vqk::Vector3* back = front + capVertices;
+    vqk::Vector3* frontNormal = normals.data() + firstNormal;
+    vqk::Vector3* backNormal = frontNormal + capVertices;
     for (std::size_t v = 0; v < capVertices; ++v) {
         const vqk::Vector3& p = meshVertices[cap.sourceVertex[v]];
-        vertices.emplace_back(p.x, p.y, -depth);
-        normals.emplace_back(0.0f, 0.0f, -1.0f);
+        front[v] = p;
+        back[v] = vqk::Vector3(p.x, p.y, -depth);
+        frontNormal[v] = vqk::Vector3(0.0f, 0.0f, 1.0f);
+        backNormal[v] = vqk::Vector3(0.0f, 0.0f, -1.0f);
     }
-    solid.insert(solid.end(), cap.triangles.begin(), cap.triangles.end());
-    const auto back = static_cast<std::uint32_t>(capVertices);
-    for (std::size_t t = 0; t + 2 < cap.triangles.size(); t += 3) {
-        solid.insert(solid.end(), {back + cap.triangles[t], back + cap.triangles[t + 2],
-                                   back + cap.triangles[t + 1]});
+    const auto backFirst = static_cast<std::uint32_t>(capVertices);
+    for (std::size_t i = 0; i + 2 < capIndices; i += 3) {
+        solid[i] = cap.triangles[i];
+        solid[i + 1] = cap.triangles[i + 1];
+        solid[i + 2] = cap.triangles[i + 2];
+        solid[capIndices + i] = backFirst + cap.triangles[i];
+        solid[capIndices + i + 1] = backFirst + cap.triangles[i + 2];
+        solid[capIndices + i + 2] = backFirst + cap.triangles[i + 1];
     }
     EmitWalls(boundary, next, cap, walls, depth, static_cast<std::uint32_t>(2 * capVertices),
-              vertices, normals, solid);
+              back + capVertices, backNormal + capVertices, solid.data() + 2 * capIndices);
     indices.swap(solid);
     return true;
 }

@@ -76,8 +76,7 @@ void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
 
 void EmitWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::uint32_t>& next,
                const CapMesh& cap, const WallPlan& plan, float depth, std::uint32_t firstVertex,
-               std::vector<vqk::Vector3>& vertices, std::vector<vqk::Vector3>& normals,
-               std::vector<unsigned int>& indices)
+               vqk::Vector3* vertices, vqk::Vector3* normals, unsigned int* indices)
 {
     // The outward normal of an edge's wall: the filled region is on the
     // edge's left, so outside is on its right.
@@ -85,10 +84,10 @@ void EmitWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
         const float x = cap.xy[2 * capVertex];
         const float y = cap.xy[2 * capVertex + 1];
         const vqk::Vector3 normal(static_cast<float>(normalX), static_cast<float>(normalY), 0.0f);
-        vertices.emplace_back(x, y, 0.0f);
-        vertices.emplace_back(x, y, -depth);
-        normals.push_back(normal);
-        normals.push_back(normal);
+        *vertices++ = vqk::Vector3(x, y, 0.0f);
+        *vertices++ = vqk::Vector3(x, y, -depth);
+        *normals++ = normal;
+        *normals++ = normal;
     };
     const double* direction = plan.direction.data();
     for (const std::uint32_t e : plan.loopOrder) {
@@ -114,7 +113,13 @@ void EmitWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::ui
     for (const std::uint32_t e : plan.loopOrder) {
         const std::uint32_t startTop = firstVertex + plan.startVertex[e];
         const std::uint32_t endTop = firstVertex + plan.endVertex[e];
-        indices.insert(indices.end(), {endTop, startTop, startTop + 1, endTop, startTop + 1, endTop + 1});
+        indices[0] = endTop;
+        indices[1] = startTop;
+        indices[2] = startTop + 1;
+        indices[3] = endTop;
+        indices[4] = startTop + 1;
+        indices[5] = endTop + 1;
+        indices += 6;
     }
 }
 

@@ -80,13 +80,12 @@ struct WallPlan {
 void PlanWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::uint32_t>& next,
                const CapMesh& cap, float creaseAngle, WallPlan& plan);
 
-// Appends the wall vertices (plan.vertexCount of them) and their normals, and
-// two counter-clockwise triangles per edge with indices counted from
-// firstVertex. Allocates nothing when the vectors have room.
+// Writes the wall vertices (plan.vertexCount of them) and their normals from
+// the given positions on, and two counter-clockwise triangles per edge (six
+// indices, counted from firstVertex) from indices on.
 void EmitWalls(const std::vector<BoundaryEdge>& edges, const std::vector<std::uint32_t>& next,
                const CapMesh& cap, const WallPlan& plan, float depth, std::uint32_t firstVertex,
-               std::vector<vqk::Vector3>& vertices, std::vector<vqk::Vector3>& normals,
-               std::vector<unsigned int>& indices);
+               vqk::Vector3* vertices, vqk::Vector3* normals, unsigned int* indices);
 
 } // namespace Velquin
 

@@ -3,6 +3,7 @@
 // - Decompose (both classes): src/geometry/Decompose.cpp
 // - CharTo3DSegements: src/geometry/OutlineSegments.cpp
 // - CharTo3DMesh: src/geometry/OutlineMesh.cpp (its steps: OutlineMesh.h)
+// - CharTo3DSolid: src/geometry/SolidGlyph.cpp (its steps: SolidWalls.h)
 // - CreateCharBitmap (both classes): src/bitmap/CreateCharBitmap.cpp
 #include <velquin/VFontFT.h>
 

@@ -6,11 +6,10 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "CharacterMap.h"
+#include "ReferenceFace.h"
 #include "SolidTestSupport.h"
 #include "TestFonts.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
@@ -24,32 +23,12 @@ using namespace Velquin;
 
 namespace {
 
-// The character codes (16-bit) that the font's character map holds.
-std::vector<wchar_t> MappedCharacters(const char* path)
-{
-    std::vector<wchar_t> characters;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        return characters;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, path, 0, &face) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= 0xFFFF;
-             code = FT_Get_Next_Char(face, code, &glyph)) {
-            characters.push_back(static_cast<wchar_t>(code));
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return characters;
-}
-
 struct FontCase {
     const char* name;
     std::string path;
     int pixelSize;
     float divisor; // a power of two keeps the mesh's positions apart; others may join some
+    float smoothTolerance = 0.0f; // pixels: DecomposeSmooth's records; 0 for Decompose's
 };
 
 void PrintTo(const FontCase& font, std::ostream* os) { *os << font.name << " at " << font.pixelSize << " px"; }
@@ -67,10 +46,17 @@ TEST_P(SolidEveryCharacter, IsClosedOutwardAndOfTheFilledVolume)
     std::size_t solids = 0;
     std::size_t failed = 0;
     std::ostringstream failures;
-    for (const wchar_t character : MappedCharacters(font.path.c_str())) {
+    const VelquinTest::ReferenceFace reference(font.path.c_str(), 0, font.pixelSize);
+    ASSERT_NE(reference.face, nullptr);
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(reference.face)) {
+        if (mapped.code > 0xFFFF) {
+            continue; // beyond what wchar_t holds everywhere
+        }
+        const auto character = static_cast<wchar_t>(mapped.code);
         std::shared_ptr<VFontChar> record;
         try {
-            record = face->Decompose(character);
+            record = font.smoothTolerance > 0.0f ? face->DecomposeSmooth(character, font.smoothTolerance)
+                                                 : face->Decompose(character);
         } catch (const std::wstring&) {
             continue; // not an outline glyph
         }
@@ -96,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48, 64.0f},
                     FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48, 64.0f},
                     FontCase{"TexGyreHerosCffDivisor3", VelquinTest::kTexGyreHeros, 48, 3.0f},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f}),
+                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f},
+                    // Flattened curves: many more points, joints of a few degrees.
+                    FontCase{"DejaVuSansSmooth", VelquinTest::kDejaVuSans, 24, 64.0f, 0.1f},
+                    FontCase{"InterVariableSmooth", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 24,
+                             64.0f, 0.1f}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 // The medium shade is a checkerboard of squares that touch at their corners

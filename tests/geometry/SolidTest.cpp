@@ -4,7 +4,7 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 
-#include "MeshTestSupport.h"
+#include "HandOutline.h"
 #include "SolidTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,6 @@ struct ShapeCase {
     int vertices;           // in all, -1 likewise
     int wallTriangles;
     int wallVertices;       // at a crease angle of 30 degrees
-    std::string knownFault; // the mesh fault that a cap area of the whole square shows
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* os) { *os << shape.name; }
@@ -70,9 +69,6 @@ TEST_P(SolidShapes, HaveTheirExactCountsVolumeAndWalls)
     const VelquinTest::SolidCheck check =
         VelquinTest::CheckSolid(outline.Record(), 1.0f, kDepth, 30.0f);
     ASSERT_EQ(check.problem, "");
-    if (!shape.knownFault.empty() && std::fabs(check.capArea - 90000.0) < 1e-6) {
-        GTEST_SKIP() << shape.knownFault;
-    }
     EXPECT_DOUBLE_EQ(check.capArea, shape.area);
     EXPECT_DOUBLE_EQ(check.volume, shape.area * kDepth);
     EXPECT_NEAR(check.wallArea, shape.perimeter * kDepth, 1e-6 * shape.perimeter * kDepth);
@@ -86,17 +82,13 @@ TEST_P(SolidShapes, HaveTheirExactCountsVolumeAndWalls)
     }
 }
 
-const char* const kBowTieFault =
-    "CharTo3DMesh covers the bow-tie's lobe of winding 0 (a zero-area contour that crosses "
-    "itself is taken as filled and its lobe is not tested); the solid follows the mesh";
-
 INSTANTIATE_TEST_SUITE_P(
     HandBuilt, SolidShapes,
     testing::Values(
         // Two triangles a cap, two a side; four right-angle corners, split.
-        ShapeCase{"square", [] { return Square(0, 0, 100); }, 10000, 400, 12, 24, 8, 16, ""},
+        ShapeCase{"square", [] { return Square(0, 0, 100); }, 10000, 400, 12, 24, 8, 16},
         ShapeCase{"square_clockwise", [] { return Square(0, 0, 100, false); }, 10000, 400, 12, 24, 8,
-                  16, ""},
+                  16},
         // 300 x 300 with a 100 x 100 hole: eight triangles a cap, a wall
         // inside facing into the hole.
         ShapeCase{"square_with_hole",
@@ -104,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 300);
                       return AddSquare(outline, 100, 100, 100, false, 0);
                   },
-                  80000, 1600, 32, 48, 16, 32, ""},
+                  80000, 1600, 32, 48, 16, 32},
         // Two 200 x 200 squares overlapping by 100 x 100: one boundary of
         // eight edges around the union, no wall inside.
         ShapeCase{"overlapping_squares",
@@ -112,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 200);
                       return AddSquare(outline, 100, 100, 200, true, 1);
                   },
-                  70000, 1200, -1, -1, 16, 32, ""},
+                  70000, 1200, -1, -1, 16, 32},
         // The same squares, one of them clockwise: the overlap has winding 0
         // and becomes a hole with walls of its own.
         ShapeCase{"overlapping_squares_opposite",
@@ -120,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 200);
                       return AddSquare(outline, 100, 100, 200, false, 1);
                   },
-                  60000, 1600, -1, -1, 24, 48, ""},
+                  60000, 1600, -1, -1, 24, 48},
         // A bow-tie of equal lobes inside a square: one lobe turns with the
         // square (winding 2, no wall), the other against it (winding 0: a
         // triangular hole with three walls).
@@ -129,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 300);
                       return outline.Contour(0, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
-                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28, kBowTieFault},
+                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
         // The same bow-tie taken as filled, as a zero-area contour's kind
         // may come out.
         ShapeCase{"bow_tie_filled_kind_in_square",
@@ -137,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 300);
                       return outline.Contour(1, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
-                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28, kBowTieFault},
+                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
         ShapeCase{"bow_tie_in_clockwise_square",
                   [] {
                       HandOutline outline = Square(0, 0, 300, false);
                       return outline.Contour(0, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
-                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28, kBowTieFault},
+                  87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
         // A one-point contour encloses nothing: the square's solid alone,
         // the point not among the vertices.
         ShapeCase{"one_point_beside_square",
@@ -151,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 100);
                       return outline.Contour(1, {500, 500});
                   },
-                  10000, 400, 12, 24, 8, 16, ""},
+                  10000, 400, 12, 24, 8, 16},
         // A contour folded onto a line encloses nothing either.
         ShapeCase{"folded_contour_beside_square",
                   [] {
                       HandOutline outline = Square(0, 0, 100);
                       return outline.Contour(1, {200, 0, 300, 0, 250, 0});
                   },
-                  10000, 400, 12, 24, 8, 16, ""},
+                  10000, 400, 12, 24, 8, 16},
         // Two squares that touch at one corner, as in the shade characters:
         // two loops through one point, eight split corners.
         ShapeCase{"squares_touching_at_a_corner",
@@ -166,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOutline outline = Square(0, 0, 100);
                       return AddSquare(outline, 100, 100, 100, true, 1);
                   },
-                  20000, 800, -1, -1, 16, 32, ""}),
+                  20000, 800, -1, -1, 16, 32}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 // Where two squares touch at a corner, each square's corner keeps its own
@@ -312,6 +304,41 @@ TEST(SolidUnits, PositionsAreDividedAndDepthIsInOutputUnits)
         VelquinTest::CheckSolid(Square(0, 0, 128).Record(), -64.0f, 0.5f, 30.0f);
     ASSERT_EQ(turned.problem, "");
     EXPECT_DOUBLE_EQ(turned.volume, 2.0);
+}
+
+// Two outline points 2 units apart that division by 1.05 rounds to one
+// float: one vertex of the solid, so the walls go round a plain rectangle
+// and no wall of zero width stands between them.
+TEST(SolidUnits, PositionsThatTheDivisionJoinsBecomeOneVertex)
+{
+    HandOutline outline;
+    outline.Contour(1, {0, 0, 31876746, 0, 31876748, 0, 31876748, 1e7f, 0, 1e7f});
+    ASSERT_EQ(31876746.0f / 1.05f, 31876748.0f / 1.05f);
+    const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(outline.Record(), 1.05f, kDepth, 30.0f);
+    ASSERT_EQ(check.problem, "");
+    EXPECT_EQ(check.wallTriangles, 8u);
+    EXPECT_EQ(check.wallVertices, 16u);
+}
+
+// A one-point contour at the centre of a polygon of 8192 corners on a circle:
+// the triangulation fans out from the centre (2660 of its triangles meet
+// there). The walls go round the polygon alone, each gentle corner shared.
+TEST(SolidLargeOutline, AVertexSharedByThousandsOfTriangles)
+{
+    constexpr int kCorners = 8192;
+    std::vector<float> circle;
+    const double pi = 3.14159265358979323846;
+    for (int k = 0; k < kCorners; ++k) {
+        circle.push_back(static_cast<float>(std::round(100000.0 * std::cos(2 * pi * k / kCorners))));
+        circle.push_back(static_cast<float>(std::round(100000.0 * std::sin(2 * pi * k / kCorners))));
+    }
+    HandOutline outline;
+    outline.Contour(1, {0, 0});
+    outline.Contour(1, circle);
+    const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(outline.Record(), 1.0f, kDepth, 30.0f);
+    ASSERT_EQ(check.problem, "");
+    EXPECT_EQ(check.wallTriangles, 2u * kCorners);
+    EXPECT_EQ(check.wallVertices, 2u * kCorners);
 }
 
 // The failures: false, and not one of the three vectors touched.

@@ -175,9 +175,15 @@ inline SolidCheck CheckSolid(const std::shared_ptr<Velquin::VFontChar>& record, 
 
     // Closed: every edge, by positions, run along as often each way; once,
     // but for the vertical edges at points where regions touch, which run as
-    // often as boundary edges leave the point.
+    // often as boundary edges leave the point. A cap triangle with two
+    // corners at one position (where a divisor rounds two of the mesh's
+    // vertices together) runs along its third edge both ways itself and is
+    // left out of the count.
     std::map<std::pair<Point3, Point3>, int> edges;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Point3 first = P3(v[indices[t]]), second = P3(v[indices[t + 1]]),
+                     third = P3(v[indices[t + 2]]);
+        if (first == second || second == third || third == first) continue;
         for (int c = 0; c < 3; ++c) {
             const Point3 a = P3(v[indices[t + c]]);
             const Point3 b = P3(v[indices[t + (c + 1) % 3]]);
@@ -190,7 +196,7 @@ inline SolidCheck CheckSolid(const std::shared_ptr<Velquin::VFontChar>& record, 
             const vqk::Vector3& a = meshVertices[meshIndices[t + c]];
             const vqk::Vector3& b = meshVertices[meshIndices[t + (c + 1) % 3]];
             const Point2 p{a.x, a.y}, q{b.x, b.y};
-            if (p == q) continue;
+            if (p == q) continue; // the other two edges of such a triangle cancel
             if (p < q) ++meshEdges[{p, q}];
             else --meshEdges[{q, p}];
         }

@@ -63,7 +63,7 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
 
     tinygltf::Material material;
     material.name = "glyph";
-    material.pbrMetallicRoughness.baseColorFactor = {0.85, 0.85, 0.88, 1.0};
+    material.pbrMetallicRoughness.baseColorFactor = {0.30, 0.50, 0.85, 1.0};
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 0.5;
     model.materials.push_back(material);

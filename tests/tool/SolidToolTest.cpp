@@ -1,0 +1,265 @@
+// vfont mesh --depth: solids in OBJ (with normals) and binary glTF, read back
+// (the glTF with tinygltf's own loader, as a viewer would) and measured on the
+// blocks fixture, whose glyphs at 64 px are 20 filled cells of 8 x 8 pixels.
+
+#include "TestFonts.h"
+#include "ToolRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <tiny_gltf.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using VelquinTest::Fixture;
+using VelquinTest::RunTool;
+using VelquinTest::TemporaryFolder;
+using VelquinTest::ToolResult;
+
+const std::string kBlocks = Fixture("velquin-blocks.ttf");
+constexpr double kCellArea = 64.0;      // square pixels
+constexpr int kCellsPerGlyph = 20;      // in both A and O
+constexpr double kDepth = 4.0;
+
+using Vertex = std::array<float, 3>;
+
+// Triangles by their corners' positions and normals.
+struct Solid {
+    std::string error;
+    std::vector<Vertex> positions;
+    std::vector<Vertex> normals;
+    std::vector<std::uint32_t> indices;
+};
+
+// Volume by the divergence theorem (positive when the faces point outward),
+// and whether every edge is run along as often in each direction.
+struct Measure {
+    double volume = 0.0;
+    bool closed = true;
+    bool unitNormals = true;
+};
+
+Measure MeasureSolid(const Solid& solid, float shiftX = 0.0f)
+{
+    Measure measure;
+    std::map<std::pair<Vertex, Vertex>, int> edges;
+    for (std::size_t t = 0; t + 2 < solid.indices.size(); t += 3) {
+        Vertex p[3];
+        for (int c = 0; c < 3; ++c) {
+            p[c] = solid.positions[solid.indices[t + c]];
+            p[c][0] += shiftX;
+        }
+        const double bx = p[1][0], by = p[1][1], bz = p[1][2];
+        const double cx = p[2][0], cy = p[2][1], cz = p[2][2];
+        measure.volume += (p[0][0] * (by * cz - bz * cy) + p[0][1] * (bz * cx - bx * cz) +
+                           p[0][2] * (bx * cy - by * cx)) / 6.0;
+        for (int c = 0; c < 3; ++c) {
+            if (p[c] != p[(c + 1) % 3]) ++edges[{p[c], p[(c + 1) % 3]}];
+        }
+    }
+    for (const auto& e : edges) {
+        const auto back = edges.find({e.first.second, e.first.first});
+        if (back == edges.end() || back->second != e.second) measure.closed = false;
+    }
+    for (const Vertex& n : solid.normals) {
+        if (std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1.0) > 1e-5) {
+            measure.unitNormals = false;
+        }
+    }
+    return measure;
+}
+
+// The OBJ that vfont writes for solids: objects (o), vertices (v), normals
+// (vn), faces of three v//vn corners.
+std::vector<Solid> ReadSolidObj(const std::string& path, std::string& error)
+{
+    std::vector<Solid> objects;
+    std::istringstream lines(VelquinTest::ReadFile(path));
+    std::string line;
+    std::vector<Vertex> positions, normals;
+    while (std::getline(lines, line) && error.empty()) {
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind) || kind[0] == '#') continue;
+        if (kind == "o") {
+            objects.emplace_back();
+        } else if (kind == "v" || kind == "vn") {
+            Vertex v{};
+            if (!(words >> v[0] >> v[1] >> v[2])) error = "bad " + kind + ": " + line;
+            (kind == "v" ? positions : normals).push_back(v);
+        } else if (kind == "f" && !objects.empty()) {
+            std::string corner;
+            int corners = 0;
+            while (words >> corner) {
+                const std::size_t slashes = corner.find("//");
+                if (slashes == std::string::npos || corner.substr(0, slashes) != corner.substr(slashes + 2)) {
+                    error = "face corner not v//vn with one index: " + line;
+                    break;
+                }
+                const long k = std::stol(corner.substr(0, slashes));
+                if (k < 1 || k > static_cast<long>(positions.size()) || k > static_cast<long>(normals.size())) {
+                    error = "index out of range: " + line;
+                    break;
+                }
+                Solid& solid = objects.back();
+                solid.positions.push_back(positions[k - 1]);
+                solid.normals.push_back(normals[k - 1]);
+                solid.indices.push_back(static_cast<std::uint32_t>(solid.positions.size() - 1));
+                ++corners;
+            }
+            if (corners != 3 && error.empty()) error = "face without three corners: " + line;
+        } else {
+            error = "unexpected line: " + line;
+        }
+    }
+    if (positions.size() != normals.size() && error.empty()) error = "not one normal per vertex";
+    return objects;
+}
+
+class SolidToolTest : public ::testing::Test {
+protected:
+    ToolResult Run(const std::vector<std::string>& arguments) { return RunTool(arguments, folder.Path()); }
+    TemporaryFolder folder;
+};
+
+TEST_F(SolidToolTest, MeshDepthObjHoldsClosedSolidsWithNormals)
+{
+    const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AO",
+                                   "--depth", "4", "-o", "ao.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string error;
+    const std::vector<Solid> objects = ReadSolidObj(folder / "ao.obj", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(objects.size(), 2u);
+    for (const Solid& solid : objects) {
+        const Measure measure = MeasureSolid(solid);
+        EXPECT_TRUE(measure.closed);
+        EXPECT_TRUE(measure.unitNormals);
+        EXPECT_NEAR(measure.volume, kCellsPerGlyph * kCellArea * kDepth, 1e-3);
+        for (const Vertex& p : solid.positions) {
+            EXPECT_TRUE(p[2] == 0.0f || p[2] == -4.0f) << p[2];
+        }
+    }
+}
+
+TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
+{
+    const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
+                                   "--depth", "4", "-o", "ao.glb"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    tinygltf::Model model;
+    tinygltf::TinyGLTF loader;
+    std::string loadError, warning;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "ao.glb")) << loadError;
+    EXPECT_EQ(warning, "");
+    ASSERT_EQ(model.meshes.size(), 2u);
+    ASSERT_EQ(model.nodes.size(), 2u);
+    ASSERT_EQ(model.scenes.size(), 1u);
+    EXPECT_EQ(model.scenes[0].nodes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(model.nodes[0].name, "U+0041");
+    EXPECT_EQ(model.nodes[1].name, "U+004F");
+
+    auto floats = [&](int accessorIndex) {
+        const tinygltf::Accessor& accessor = model.accessors[accessorIndex];
+        const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
+        std::vector<Vertex> values(accessor.count);
+        std::memcpy(values.data(), model.buffers[view.buffer].data.data() + view.byteOffset + accessor.byteOffset,
+                    accessor.count * sizeof(Vertex));
+        return values;
+    };
+    std::vector<double> originX;
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        ASSERT_EQ(model.meshes[m].primitives.size(), 1u);
+        const tinygltf::Primitive& primitive = model.meshes[m].primitives[0];
+        ASSERT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
+        const tinygltf::Accessor& indexAccessor = model.accessors[primitive.indices];
+        ASSERT_EQ(indexAccessor.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+        const tinygltf::Accessor& position = model.accessors[primitive.attributes.at("POSITION")];
+        ASSERT_EQ(position.minValues.size(), 3u);
+        ASSERT_EQ(position.maxValues.size(), 3u);
+        EXPECT_DOUBLE_EQ(position.minValues[2], -4.0);
+        EXPECT_DOUBLE_EQ(position.maxValues[2], 0.0);
+
+        Solid solid;
+        solid.positions = floats(primitive.attributes.at("POSITION"));
+        solid.normals = floats(primitive.attributes.at("NORMAL"));
+        ASSERT_EQ(solid.normals.size(), solid.positions.size());
+        const tinygltf::BufferView& view = model.bufferViews[indexAccessor.bufferView];
+        solid.indices.resize(indexAccessor.count);
+        std::memcpy(solid.indices.data(), model.buffers[view.buffer].data.data() + view.byteOffset,
+                    indexAccessor.count * sizeof(std::uint32_t));
+        for (const std::uint32_t index : solid.indices) ASSERT_LT(index, solid.positions.size());
+        const Measure measure = MeasureSolid(solid);
+        EXPECT_TRUE(measure.closed);
+        EXPECT_TRUE(measure.unitNormals);
+        EXPECT_NEAR(measure.volume, kCellsPerGlyph * kCellArea * kDepth, 1e-3);
+        ASSERT_EQ(model.nodes[m].translation.size(), 3u);
+        originX.push_back(model.nodes[m].translation[0]);
+    }
+    // The blocks font advances 48 pixels a glyph; the space moves the pen on.
+    EXPECT_DOUBLE_EQ(originX[0], 0.0);
+    EXPECT_GT(originX[1], 48.0);
+}
+
+TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
+{
+    const ToolResult result =
+        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    tinygltf::Model model;
+    tinygltf::TinyGLTF loader;
+    std::string loadError, warning;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "a.glb")) << loadError;
+    ASSERT_EQ(model.meshes.size(), 1u);
+    const tinygltf::Accessor& normal = model.accessors[model.meshes[0].primitives[0].attributes.at("NORMAL")];
+    const tinygltf::BufferView& view = model.bufferViews[normal.bufferView];
+    std::vector<Vertex> normals(normal.count);
+    std::memcpy(normals.data(), model.buffers[0].data.data() + view.byteOffset, normal.count * sizeof(Vertex));
+    for (const Vertex& n : normals) EXPECT_EQ(n, (Vertex{0.0f, 0.0f, 1.0f}));
+    const tinygltf::Accessor& position = model.accessors[model.meshes[0].primitives[0].attributes.at("POSITION")];
+    EXPECT_DOUBLE_EQ(position.minValues[2], 0.0);
+    EXPECT_DOUBLE_EQ(position.maxValues[2], 0.0);
+}
+
+struct DepthError {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+void PrintTo(const DepthError& c, std::ostream* os) { *os << c.name; }
+
+class SolidToolErrors : public SolidToolTest, public ::testing::WithParamInterface<DepthError> {};
+
+TEST_P(SolidToolErrors, RefuseWithAUsageErrorAndWriteNothing)
+{
+    std::vector<std::string> arguments{"mesh", "--font", kBlocks};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const ToolResult result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolidToolErrors,
+    ::testing::Values(
+        DepthError{"DepthZero", {"--depth", "0", "-o", "x.obj"}, "--depth: needs a positive number"},
+        DepthError{"DepthNegative", {"--depth", "-2", "-o", "x.obj"}, "--depth"},
+        DepthError{"DepthNotANumber", {"--depth", "nan", "-o", "x.obj"}, "--depth: needs a positive number"},
+        DepthError{"DepthInfinite", {"--depth", "inf", "-o", "x.glb"}, "--depth: needs a positive number"},
+        DepthError{"DepthBeyondFloat", {"--depth", "1e40", "-o", "x.glb"}, "--depth: needs a positive number"},
+        DepthError{"DepthWithSvg", {"--depth", "3", "-o", "x.svg"}, "SVG cannot show"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
