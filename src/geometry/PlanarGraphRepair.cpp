@@ -48,7 +48,8 @@ bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bo
         const double magnitude = std::fabs(c);
         // A magnitude below the limit is finite; only the others need the test.
         if (magnitude < static_cast<double>(kGridLimit)) {
-            whole = whole && static_cast<double>(static_cast<std::int32_t>(c)) == c;
+            // No branch per coordinate: nearly every outline is whole.
+            whole &= static_cast<double>(static_cast<std::int32_t>(c)) == c;
         } else if (!std::isfinite(c)) {
             return false;
         } else {

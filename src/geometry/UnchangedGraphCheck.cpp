@@ -73,6 +73,23 @@ void AllocateScratch(RepairScratch& scratch, std::size_t pointCount, std::size_t
     scratch.items = new (at + pointBytes + keyBytes) Extent[2 * maxItems];
 }
 
+// Whether two items share exactly one endpoint and the far end of one lies
+// off the other's line: then they touch only there, as neighbours on a
+// contour do. Most pairs whose boxes meet are such neighbours, so they get
+// this one orientation before the general test.
+bool TurnAtSharedEnd(const Extent& s, const Extent& t, const GridPoint* points)
+{
+    int far = 0;
+    if (t.a == s.a || t.a == s.b) {
+        far = t.b;
+    } else if (t.b == s.a || t.b == s.b) {
+        far = t.a;
+    } else {
+        return false;
+    }
+    return far != s.a && far != s.b && Orientation(points[s.a], points[s.b], points[far]) != 0;
+}
+
 } // namespace
 
 GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
@@ -102,7 +119,9 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const int a = input.segments[2 * s];
         const int b = input.segments[2 * s + 1];
-        if (a < 0 || b < 0 || a >= count || b >= count || a == b) {
+        // As unsigned, a negative index is beyond every valid one.
+        if (static_cast<unsigned>(a) >= static_cast<unsigned>(count) ||
+            static_cast<unsigned>(b) >= static_cast<unsigned>(count) || a == b) {
             return GraphCheck::Repair;
         }
         onSegment[a] = onSegment[b] = 1;
@@ -141,7 +160,8 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
             if (t.lowX > s.highX) {
                 break;
             }
-            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(s, t, points)) {
+            if (t.highY >= s.lowY && t.lowY <= s.highY && !TurnAtSharedEnd(s, t, points) &&
+                NeedRepair(s, t, points)) {
                 return GraphCheck::Repair;
             }
         }
