@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace Velquin {
@@ -220,6 +221,11 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     }
     const GridScale scale(largest);
     WorkBudget budget(kMaxRepairTests);
+    // The check's arrays for an outline of up to about 120 points (nearly
+    // every glyph); larger ones go to the heap.
+    alignas(std::max_align_t) unsigned char localScratch[16384];
+    repaired.scratch.local = localScratch;
+    repaired.scratch.localBytes = sizeof localScratch;
     if (whole) {
         std::size_t itemCount = 0;
         const GraphCheck check = CheckWithoutRepair(input, scale.Shift(), budget, repaired.scratch, itemCount);

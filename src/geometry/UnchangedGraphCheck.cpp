@@ -54,8 +54,9 @@ bool NeedRepair(const Extent& s, const Extent& t, const GridPoint* points)
     return Sign(o1) * Sign(o2) < 0 && Sign(o3) * Sign(o4) < 0;
 }
 
-// Points the scratch arrays into one new block: pointCount grid points,
-// 2 maxItems items and max(pointCount, maxItems) keys.
+// Points the scratch arrays into one block, the local one if they fit:
+// pointCount grid points, max(pointCount, maxItems) keys and 2 maxItems
+// items.
 void AllocateScratch(RepairScratch& scratch, std::size_t pointCount, std::size_t maxItems)
 {
     const std::size_t keyCount = std::max(pointCount, maxItems);
@@ -64,9 +65,14 @@ void AllocateScratch(RepairScratch& scratch, std::size_t pointCount, std::size_t
     const std::size_t itemBytes = 2 * maxItems * sizeof(Extent);
     static_assert(sizeof(GridPoint) % alignof(std::uint64_t) == 0 && sizeof(std::uint64_t) % alignof(Extent) == 0,
                   "each array starts aligned for its type");
-    // A new unsigned char array is aligned for every fundamental type.
-    scratch.block.reset(new unsigned char[pointBytes + keyBytes + itemBytes]);
-    unsigned char* at = scratch.block.get();
+    // A new unsigned char array is aligned for every fundamental type, and
+    // the local one is aligned as max_align_t.
+    const std::size_t bytes = pointBytes + keyBytes + itemBytes;
+    unsigned char* at = scratch.local;
+    if (bytes > scratch.localBytes) {
+        scratch.block.reset(new unsigned char[bytes]);
+        at = scratch.block.get();
+    }
     scratch.points = new (at) GridPoint[pointCount];
     scratch.pointCount = pointCount;
     scratch.byLowX = new (at + pointBytes) std::uint64_t[keyCount];

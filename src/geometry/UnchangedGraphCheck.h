@@ -18,8 +18,12 @@ namespace Velquin {
 
 // Working arrays of the check. They live in the RepairedGraph of one call,
 // in one block: a glyph's check would otherwise allocate three times, which
-// costs about as much as its sort.
+// costs about as much as its sort. The block is the caller's stack buffer
+// (local, localBytes) when they fit there, else a new one; either way the
+// arrays are valid only within the RepairPlanarGraph call that set it.
 struct RepairScratch {
+    unsigned char* local = nullptr;
+    std::size_t localBytes = 0;
     // The grid position of each point.
     GridPoint* points = nullptr;
     std::size_t pointCount = 0;
