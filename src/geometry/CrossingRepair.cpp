@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 namespace Velquin {
@@ -42,10 +41,9 @@ std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std
     const std::vector<int> byX = SortedByX(points);
     std::vector<Segment> out;
     out.reserve(segments.size());
-    std::unordered_set<std::uint64_t> emitted;
-    emitted.reserve(2 * segments.size());
+    KeyIndexTable emitted(segments.size());
     auto emit = [&](int a, int b, int marker) {
-        if (a != b && emitted.insert(SegmentKey(a, b)).second) {
+        if (a != b && emitted.FindOrInsert(SegmentKey(a, b), 0).second) {
             out.push_back({a, b, marker});
         }
     };
@@ -139,18 +137,71 @@ GridPoint CrossingPoint(const std::vector<GridPoint>& points, const Segment& s, 
     return {std::llround(x), std::llround(y)};
 }
 
+std::size_t SlotOf(std::uint64_t key, std::size_t mask)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 } // namespace
+
+KeyIndexTable::KeyIndexTable(std::size_t expected)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected) {
+        capacity *= 2;
+    }
+    keys_.assign(capacity, kNoKey);
+    indices_.resize(capacity);
+}
+
+std::pair<int, bool> KeyIndexTable::FindOrInsert(std::uint64_t key, int index)
+{
+    if (2 * (count_ + 1) > keys_.size()) {
+        Grow();
+    }
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t slot = SlotOf(key, mask);; slot = (slot + 1) & mask) {
+        if (keys_[slot] == key) {
+            return {indices_[slot], false};
+        }
+        if (keys_[slot] == kNoKey) {
+            keys_[slot] = key;
+            indices_[slot] = index;
+            ++count_;
+            return {index, true};
+        }
+    }
+}
+
+void KeyIndexTable::Grow()
+{
+    std::vector<std::uint64_t> keys(2 * keys_.size(), kNoKey);
+    std::vector<int> indices(keys.size());
+    const std::size_t mask = keys.size() - 1;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] != kNoKey) {
+            std::size_t slot = SlotOf(keys_[i], mask);
+            while (keys[slot] != kNoKey) {
+                slot = (slot + 1) & mask;
+            }
+            keys[slot] = keys_[i];
+            indices[slot] = indices_[i];
+        }
+    }
+    keys_ = std::move(keys);
+    indices_ = std::move(indices);
+}
 
 int GridPoints::At(const GridPoint& p, int originalIndex)
 {
     const std::uint64_t key = static_cast<std::uint64_t>(p.x + kGridLimit) << 32 |
                               static_cast<std::uint64_t>(p.y + kGridLimit);
-    const auto [slot, inserted] = atPosition_.emplace(key, static_cast<int>(points.size()));
+    const auto [index, inserted] = atPosition_.FindOrInsert(key, static_cast<int>(points.size()));
     if (inserted) {
         points.push_back(p);
         originalIndexOf.push_back(originalIndex);
     }
-    return slot->second;
+    return index;
 }
 
 // Cuts crossing segments at their crossing points until none cross.
@@ -199,20 +250,20 @@ bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudge
     }
 }
 
-bool AllOnOneLine(const std::vector<GridPoint>& points)
+bool AllOnOneLine(const GridPoint* points, std::size_t count)
 {
     // The first point and the first one at another position define the
     // line; points at one position are all on it.
     const GridPoint first{points[0].x, points[0].y};
     std::size_t i = 1;
-    while (i < points.size() && points[i].x == first.x && points[i].y == first.y) {
+    while (i < count && points[i].x == first.x && points[i].y == first.y) {
         ++i;
     }
-    if (i == points.size()) {
+    if (i == count) {
         return true;
     }
     const GridPoint second{points[i].x, points[i].y};
-    for (++i; i < points.size(); ++i) {
+    for (++i; i < count; ++i) {
         if (Orientation(first, second, {points[i].x, points[i].y}) != 0) {
             return false;
         }

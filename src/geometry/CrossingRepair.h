@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Velquin {
@@ -27,10 +27,31 @@ struct GraphSegment {
     int marker;
 };
 
+// An open-addressing table from 64-bit keys to indices, with linear
+// probing: the repair looks up a key per point and per segment, and a table
+// of nodes would allocate for each. kNoKey is never a key.
+class KeyIndexTable {
+public:
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    explicit KeyIndexTable(std::size_t expected);
+
+    // The index stored under key, and false; or, when there is none, stores
+    // index under it and gives it back with true.
+    std::pair<int, bool> FindOrInsert(std::uint64_t key, int index);
+
+private:
+    void Grow();
+
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> indices_;
+    std::size_t count_ = 0;
+};
+
 // The points of the repaired graph: one per grid position.
 class GridPoints {
 public:
-    explicit GridPoints(std::size_t expected) { atPosition_.reserve(expected); }
+    explicit GridPoints(std::size_t expected) : atPosition_(expected) {}
 
     // The index of the point at p, made with the given original index if
     // there is none yet (-1 for a crossing point).
@@ -40,7 +61,7 @@ public:
     std::vector<int> originalIndexOf;
 
 private:
-    std::unordered_map<std::uint64_t, int> atPosition_;
+    KeyIndexTable atPosition_;
 };
 
 // Cuts segments at the points on their interiors and crossing segments at
@@ -52,7 +73,7 @@ private:
 bool SettleCrossings(GridPoints& grid, std::vector<GraphSegment>& segments, WorkBudget& budget);
 
 // Whether every point lies on one line (points at one position all do).
-bool AllOnOneLine(const std::vector<GridPoint>& points);
+bool AllOnOneLine(const GridPoint* points, std::size_t count);
 
 } // namespace Velquin
 

@@ -89,9 +89,12 @@ constexpr std::size_t kMaxBands = 1024;
 
 } // namespace
 
-void KeepClearHoles(const std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
-                    std::size_t count, std::vector<GridPoint>& kept)
+void KeepClearHoles(std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
+                    std::size_t count)
 {
+    // Hole k is tested before slot k is written, so the kept ones move down
+    // in place.
+    std::size_t kept = 0;
     if (holes.size() * count < kBandedHolesFrom) {
         for (const GridPoint& hole : holes) {
             HoleClearance clearance(hole);
@@ -105,9 +108,10 @@ void KeepClearHoles(const std::vector<GridPoint>& holes, const GridPoint* points
                 clearance.Segment(points[item.a], points[item.b]);
             }
             if (clearance.Clear()) {
-                kept.push_back(hole);
+                holes[kept++] = hole;
             }
         }
+        holes.resize(kept);
         return;
     }
     const BandIndex acrossY(count, kMaxBands, [&](std::size_t i) {
@@ -130,9 +134,10 @@ void KeepClearHoles(const std::vector<GridPoint>& holes, const GridPoint* points
             clearance.Segment(points[items[*i].a], points[items[*i].b]);
         }
         if (clearance.Clear()) {
-            kept.push_back(hole);
+            holes[kept++] = hole;
         }
     }
+    holes.resize(kept);
 }
 
 } // namespace Velquin

@@ -12,14 +12,14 @@
 
 namespace Velquin {
 
-// Appends to kept the hole points (on the grid) that lie on no item and
-// whose lines along both axes meet items on both sides, which puts them
+// Keeps, in place and in their order, the hole points (on the grid) that
+// lie on no item and whose lines along both axes meet items on both sides, which puts them
 // strictly inside the points' convex hull. items[0 ... count - 1] are the
 // graph's segments and its points on no segment (a == b), indexing points.
 // Many holes among many items are tested against the items of their bands
 // only: the items that a line through the hole along an axis can meet.
-void KeepClearHoles(const std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
-                    std::size_t count, std::vector<GridPoint>& kept);
+void KeepClearHoles(std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
+                    std::size_t count);
 
 } // namespace Velquin
 

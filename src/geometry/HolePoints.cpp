@@ -270,6 +270,10 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
             !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
             continue;
         }
+        if (holes.empty()) {
+            // At most one point per remaining contour, in one allocation.
+            holes.reserve(2 * (contours - c));
+        }
         holes.push_back(hole.x);
         holes.push_back(hole.y);
     }

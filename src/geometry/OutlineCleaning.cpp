@@ -103,11 +103,16 @@ public:
         segments_ = input_.segments.data();
         segmentMarkers_ = input_.segmentMarkers.data();
         outlinePointOf_ = cleaned.outlinePointOf.data();
-        // One block: the position table's slots, then the input point of each edge.
+        // One block: the position table's slots, then the input point of each
+        // edge. A glyph's fit on the stack, which spares the allocation.
         const std::size_t slotCount = PositionTable::SlotsFor(edgeCount);
-        cleaned.workingIndices.resize(slotCount + edgeCount);
-        table_ = PositionTable(cleaned.workingIndices.data(), slotCount);
-        inputIndexOf_ = cleaned.workingIndices.data() + slotCount;
+        int* indices = localIndices_;
+        if (slotCount + edgeCount > kLocalIndices) {
+            cleaned.workingIndices.resize(slotCount + edgeCount);
+            indices = cleaned.workingIndices.data();
+        }
+        table_ = PositionTable(indices, slotCount);
+        inputIndexOf_ = indices + slotCount;
     }
 
     void BeginContour(std::size_t c) { cleaned_.contourSegmentBegin[c] = segmentCount_; }
@@ -190,6 +195,8 @@ private:
     int* segments_ = nullptr;
     int* segmentMarkers_ = nullptr;
     std::uint32_t* outlinePointOf_ = nullptr;
+    static constexpr std::size_t kLocalIndices = 1024;
+    int localIndices_[kLocalIndices];
     PositionTable table_;
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;

@@ -38,7 +38,8 @@ struct CleanedOutline {
     // three distinct points, or a coordinate that is not finite.
     bool triangulable = false;
     // CleanOutline's working indices (its position table, then the input
-    // point of each edge), in one block so that a call allocates them once.
+    // point of each edge), in one block so that a call allocates them once;
+    // empty for an outline small enough for the stack.
     std::vector<int> workingIndices;
 };
 

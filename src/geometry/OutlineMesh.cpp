@@ -27,6 +27,19 @@ void MapToOutlinePoints(const CleanedOutline& cleaned, std::size_t outlinePointC
     const auto inputPoints = static_cast<std::uint32_t>(cleaned.input.PointCount());
     const auto firstAdded = static_cast<std::uint32_t>(outlinePointCount);
     const std::uint32_t* outlinePointOf = cleaned.outlinePointOf.data();
+    // The usual outline has no points at one position and its contours in
+    // the order of its edges: then input point k is outline point k, the
+    // added points follow at once, and the map is the identity. Checking that
+    // reads each point once; mapping reads each triangle's three.
+    if (inputPoints == firstAdded) {
+        std::uint32_t k = 0;
+        while (k < inputPoints && outlinePointOf[k] == k) {
+            ++k;
+        }
+        if (k == inputPoints) {
+            return;
+        }
+    }
     for (std::uint32_t& index : triangles) {
         index = index < inputPoints ? outlinePointOf[index] : firstAdded + (index - inputPoints);
     }

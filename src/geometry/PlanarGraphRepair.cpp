@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace Velquin {
@@ -48,7 +49,8 @@ bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bo
         const double magnitude = std::fabs(c);
         // A magnitude below the limit is finite; only the others need the test.
         if (magnitude < static_cast<double>(kGridLimit)) {
-            whole = whole && static_cast<double>(static_cast<std::int32_t>(c)) == c;
+            // No branch per coordinate: nearly every outline is whole.
+            whole &= static_cast<double>(static_cast<std::int32_t>(c)) == c;
         } else if (!std::isfinite(c)) {
             return false;
         } else {
@@ -65,6 +67,7 @@ void HolesOnGrid(const std::vector<double>& holes, double largest, const GridSca
                  std::vector<GridPoint>& onGrid)
 {
     onGrid.clear();
+    onGrid.reserve(holes.size() / 2);
     for (std::size_t h = 0; h + 1 < holes.size(); h += 2) {
         const double x = holes[h];
         const double y = holes[h + 1];
@@ -79,9 +82,9 @@ void KeepHoles(const std::vector<double>& holes, double largest, const GridScale
                const Extent* items, std::size_t itemCount, RepairScratch& scratch, std::vector<double>& kept)
 {
     HolesOnGrid(holes, largest, scale, scratch.holes);
-    std::vector<GridPoint> clear;
-    KeepClearHoles(scratch.holes, points, items, itemCount, clear);
-    for (const GridPoint& hole : clear) {
+    KeepClearHoles(scratch.holes, points, items, itemCount);
+    kept.reserve(kept.size() + 2 * scratch.holes.size());
+    for (const GridPoint& hole : scratch.holes) {
         kept.push_back(scale.FromGrid(hole.x));
         kept.push_back(scale.FromGrid(hole.y));
     }
@@ -117,7 +120,7 @@ bool SettleOnGrid(const TriangulationInput& input, const GridScale& scale, WorkB
             segments.push_back({gridIndexOf[a], gridIndexOf[b], marker});
         }
     }
-    return grid.points.size() >= 3 && !AllOnOneLine(grid.points) && SettleCrossings(grid, segments, budget);
+    return grid.points.size() >= 3 && !AllOnOneLine(grid.points.data(), grid.points.size()) && SettleCrossings(grid, segments, budget);
 }
 
 // Writes the settled graph, in the original graph's units, into repaired.
@@ -218,6 +221,11 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     }
     const GridScale scale(largest);
     WorkBudget budget(kMaxRepairTests);
+    // The check's arrays for an outline of up to about 120 points (nearly
+    // every glyph); larger ones go to the heap.
+    alignas(std::max_align_t) unsigned char localScratch[16384];
+    repaired.scratch.local = localScratch;
+    repaired.scratch.localBytes = sizeof localScratch;
     if (whole) {
         std::size_t itemCount = 0;
         const GraphCheck check = CheckWithoutRepair(input, scale.Shift(), budget, repaired.scratch, itemCount);
@@ -228,10 +236,10 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             // The graph goes to the triangulator as it is: the grid positions
             // are its own coordinates times 2^shift, exactly.
             const RepairScratch& scratch = repaired.scratch;
-            if (AllOnOneLine(scratch.points)) {
+            if (AllOnOneLine(scratch.points, scratch.pointCount)) {
                 return false;
             }
-            KeepHoles(input.holes, largest, scale, scratch.points.data(), scratch.items.data(), itemCount,
+            KeepHoles(input.holes, largest, scale, scratch.points, scratch.items, itemCount,
                       repaired.scratch, repaired.input.holes);
             repaired.unchanged = true;
             return true;

@@ -1,6 +1,7 @@
 #include "geometry/UnchangedGraphCheck.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Velquin {
 namespace {
@@ -53,6 +54,48 @@ bool NeedRepair(const Extent& s, const Extent& t, const GridPoint* points)
     return Sign(o1) * Sign(o2) < 0 && Sign(o3) * Sign(o4) < 0;
 }
 
+// Points the scratch arrays into one block, the local one if they fit:
+// pointCount grid points, max(pointCount, maxItems) keys and 2 maxItems
+// items.
+void AllocateScratch(RepairScratch& scratch, std::size_t pointCount, std::size_t maxItems)
+{
+    const std::size_t keyCount = std::max(pointCount, maxItems);
+    const std::size_t pointBytes = pointCount * sizeof(GridPoint);
+    const std::size_t keyBytes = keyCount * sizeof(std::uint64_t);
+    const std::size_t itemBytes = 2 * maxItems * sizeof(Extent);
+    static_assert(sizeof(GridPoint) % alignof(std::uint64_t) == 0 && sizeof(std::uint64_t) % alignof(Extent) == 0,
+                  "each array starts aligned for its type");
+    // A new unsigned char array is aligned for every fundamental type, and
+    // the local one is aligned as max_align_t.
+    const std::size_t bytes = pointBytes + keyBytes + itemBytes;
+    unsigned char* at = scratch.local;
+    if (bytes > scratch.localBytes) {
+        scratch.block.reset(new unsigned char[bytes]);
+        at = scratch.block.get();
+    }
+    scratch.points = new (at) GridPoint[pointCount];
+    scratch.pointCount = pointCount;
+    scratch.byLowX = new (at + pointBytes) std::uint64_t[keyCount];
+    scratch.items = new (at + pointBytes + keyBytes) Extent[2 * maxItems];
+}
+
+// Whether two items share exactly one endpoint and the far end of one lies
+// off the other's line: then they touch only there, as neighbours on a
+// contour do. Most pairs whose boxes meet are such neighbours, so they get
+// this one orientation before the general test.
+bool TurnAtSharedEnd(const Extent& s, const Extent& t, const GridPoint* points)
+{
+    int far = 0;
+    if (t.a == s.a || t.a == s.b) {
+        far = t.b;
+    } else if (t.b == s.a || t.b == s.b) {
+        far = t.a;
+    } else {
+        return false;
+    }
+    return far != s.a && far != s.b && Orientation(points[s.a], points[s.b], points[far]) != 0;
+}
+
 } // namespace
 
 GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
@@ -64,24 +107,27 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
         return GraphCheck::Repair;
     }
     const std::int64_t scale = std::int64_t{1} << shift;
-    scratch.points.resize(static_cast<std::size_t>(count));
-    GridPoint* points = scratch.points.data();
+    const auto pointCount = static_cast<std::size_t>(count);
+    // Points on no segment are rare; room for all of them keeps one block.
+    const std::size_t maxItems = segmentCount + pointCount;
+    AllocateScratch(scratch, pointCount, maxItems);
+    GridPoint* points = scratch.points;
     for (int i = 0; i < count; ++i) {
         points[i] = {static_cast<std::int64_t>(input.coordinates[2 * i]) * scale,
                      static_cast<std::int64_t>(input.coordinates[2 * i + 1]) * scale};
     }
     // byLowX first marks the points on a segment; it gets its sort keys once
     // the items are known.
-    std::vector<std::uint64_t>& onSegment = scratch.byLowX;
-    onSegment.assign(static_cast<std::size_t>(count), 0);
-    std::vector<Extent>& items = scratch.items;
-    items.clear();
-    // Room for the sorted copy as well; points on no segment are rare.
-    items.reserve(2 * (segmentCount + 4));
+    std::uint64_t* onSegment = scratch.byLowX;
+    std::fill(onSegment, onSegment + pointCount, 0);
+    Extent* items = scratch.items;
+    std::size_t n = 0;
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const int a = input.segments[2 * s];
         const int b = input.segments[2 * s + 1];
-        if (a < 0 || b < 0 || a >= count || b >= count || a == b) {
+        // As unsigned, a negative index is beyond every valid one.
+        if (static_cast<unsigned>(a) >= static_cast<unsigned>(count) ||
+            static_cast<unsigned>(b) >= static_cast<unsigned>(count) || a == b) {
             return GraphCheck::Repair;
         }
         onSegment[a] = onSegment[b] = 1;
@@ -91,28 +137,26 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
             // Two points at one position: the repair merges them.
             return GraphCheck::Repair;
         }
-        items.push_back({static_cast<std::int32_t>(std::min(pa.x, pb.x)), static_cast<std::int32_t>(std::max(pa.x, pb.x)),
-                         static_cast<std::int32_t>(std::min(pa.y, pb.y)), static_cast<std::int32_t>(std::max(pa.y, pb.y)),
-                         a, b});
+        items[n++] = {static_cast<std::int32_t>(std::min(pa.x, pb.x)), static_cast<std::int32_t>(std::max(pa.x, pb.x)),
+                      static_cast<std::int32_t>(std::min(pa.y, pb.y)), static_cast<std::int32_t>(std::max(pa.y, pb.y)),
+                      a, b};
     }
     for (int i = 0; i < count; ++i) {
         if (onSegment[i] == 0) {
             const auto x = static_cast<std::int32_t>(points[i].x);
             const auto y = static_cast<std::int32_t>(points[i].y);
-            items.push_back({x, x, y, y, i, i});
+            items[n++] = {x, x, y, y, i, i};
         }
     }
-    const std::size_t n = items.size();
     itemCount = n;
-    scratch.byLowX.resize(n);
+    std::uint64_t* keys = scratch.byLowX;
     for (std::size_t i = 0; i < n; ++i) {
-        scratch.byLowX[i] = static_cast<std::uint64_t>(items[i].lowX + kGridLimit) << 32 | i;
+        keys[i] = static_cast<std::uint64_t>(items[i].lowX + kGridLimit) << 32 | i;
     }
-    std::sort(scratch.byLowX.begin(), scratch.byLowX.end());
-    items.resize(2 * n);
-    const Extent* sorted = items.data() + n;
+    std::sort(keys, keys + n);
+    Extent* sorted = items + n;
     for (std::size_t i = 0; i < n; ++i) {
-        items[n + i] = items[scratch.byLowX[i] & 0xffffffffu];
+        sorted[i] = items[keys[i] & 0xffffffffu];
     }
     for (std::size_t i = 0; i < n; ++i) {
         const Extent& s = sorted[i];
@@ -122,7 +166,8 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
             if (t.lowX > s.highX) {
                 break;
             }
-            if (t.highY >= s.lowY && t.lowY <= s.highY && NeedRepair(s, t, points)) {
+            if (t.highY >= s.lowY && t.lowY <= s.highY && !TurnAtSharedEnd(s, t, points) &&
+                NeedRepair(s, t, points)) {
                 return GraphCheck::Repair;
             }
         }

@@ -11,19 +11,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Velquin {
 
-// Working arrays of the check. They live in the RepairedGraph of one call.
+// Working arrays of the check. They live in the RepairedGraph of one call,
+// in one block: a glyph's check would otherwise allocate three times, which
+// costs about as much as its sort. The block is the caller's stack buffer
+// (local, localBytes) when they fit there, else a new one; either way the
+// arrays are valid only within the RepairPlanarGraph call that set it.
 struct RepairScratch {
-    std::vector<GridPoint> points;
+    unsigned char* local = nullptr;
+    std::size_t localBytes = 0;
+    // The grid position of each point.
+    GridPoint* points = nullptr;
+    std::size_t pointCount = 0;
     // The items (segments, then points on no segment as a == b), then the
     // same items sorted by lowX (the sweep reads those in order, with no
     // indirection).
-    std::vector<Extent> items;
+    Extent* items = nullptr;
     // Per point, whether a segment ends there; then the items' sort keys.
-    std::vector<std::uint64_t> byLowX;
+    std::uint64_t* byLowX = nullptr;
+    std::unique_ptr<unsigned char[]> block;
     std::vector<GridPoint> holes;
 };
 
