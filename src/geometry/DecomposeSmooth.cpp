@@ -51,7 +51,8 @@ double RoundToWhole(double v)
 {
     constexpr double kShift = 6755399441055744.0;    // 1.5 * 2^52
     constexpr double kLimit = 2251799813685248.0;    // 2^51
-    if (!(v < kLimit && v > -kLimit)) {
+    // One comparison, false for a NaN too.
+    if (!(std::fabs(v) < kLimit)) {
         return v;
     }
     // IEEE arithmetic, which the compiler keeps: no fast-math flags are used.
@@ -67,7 +68,8 @@ double RoundToWhole(double v)
 class RecordSink {
 public:
     RecordSink(std::vector<vqk::Vector2>& buffer_, GlyphOutline& outline_, FT_Orientation orientation_)
-        : buffer(buffer_), outline(outline_), orientation(orientation_)
+        : buffer(buffer_), data(buffer_.data()), capacity(buffer_.size()), outline(outline_),
+          orientation(orientation_)
     {
     }
 
@@ -77,7 +79,8 @@ public:
     {
         contourStart = count;
         lastIsChord = false;
-        Push(Whole(p), false);
+        origin = Whole(p);
+        Push(origin, false);
     }
     void OnCurve(const FT_Vector& p)
     {
@@ -98,13 +101,12 @@ public:
     }
     void End()
     {
-        const vqk::Vector2 first = buffer[contourStart];
-        if (count > contourStart + 1 && SameAsLast(first)) {
+        // The closing point is an on-curve one, or a chord point that became
+        // it. Either way the point before it differs from it (a chord point
+        // equal to the closing point would have become it; one equal to its
+        // predecessor is dropped), so one point at most is dropped here.
+        if (count > contourStart + 1 && SameAsLast(origin)) {
             --count;
-            lastIsChord = previousIsChord;
-            if (lastIsChord && count > contourStart + 1 && SameAsLast(first)) {
-                --count;
-            }
         }
         const std::size_t last = count - 1;
         outline.contourRanges.push_back(static_cast<std::int32_t>(contourStart));
@@ -114,12 +116,14 @@ public:
 
 private:
     std::vector<vqk::Vector2>& buffer; // points 0..count-1 hold the glyph's points so far
+    vqk::Vector2* data;                // buffer's, kept here so that a push reads no vector
+    std::size_t capacity;
     std::size_t count = 0;
     GlyphOutline& outline;
     FT_Orientation orientation;
     std::size_t contourStart = 0;
     bool lastIsChord = false;
-    bool previousIsChord = false;
+    vqk::Vector2 origin; // the contour's first point
 
     static vqk::Vector2 Whole(const FT_Vector& p)
     {
@@ -127,16 +131,21 @@ private:
     }
     bool SameAsLast(const vqk::Vector2& q) const
     {
-        const vqk::Vector2& last = buffer[count - 1];
+        const vqk::Vector2& last = data[count - 1];
         return last.x == q.x && last.y == q.y;
+    }
+    static std::uint64_t Offset(float v, float from)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(v - from));
     }
     void Push(const vqk::Vector2& q, bool chord)
     {
-        if (count == buffer.size()) {
+        if (count == capacity) {
             buffer.resize(2 * count + 64);
+            data = buffer.data();
+            capacity = buffer.size();
         }
-        buffer[count++] = q;
-        previousIsChord = lastIsChord;
+        data[count++] = q;
         lastIsChord = chord;
     }
 
@@ -144,19 +153,20 @@ private:
     // signed area is at least 2. Summed about the contour's first point in 64
     // bits, exact while the contour spans less than 2^31 units (2^25 pixels)
     // each way; unsigned, so that a larger one cannot overflow, only come out
-    // with either kind.
+    // with either kind. Each point is converted once, the previous one kept.
     std::int32_t Kind(std::size_t first, std::size_t last) const
     {
-        const vqk::Vector2 origin = buffer[first];
-        auto x = [&](std::size_t k) {
-            return static_cast<std::uint64_t>(static_cast<std::int64_t>(buffer[k].x - origin.x));
-        };
-        auto y = [&](std::size_t k) {
-            return static_cast<std::uint64_t>(static_cast<std::int64_t>(buffer[k].y - origin.y));
-        };
         std::uint64_t doubledArea = 0;
-        for (std::size_t k = first + 1; k < last; ++k) {
-            doubledArea += x(k) * y(k + 1) - x(k + 1) * y(k);
+        if (last > first) {
+            std::uint64_t x0 = Offset(data[first + 1].x, origin.x);
+            std::uint64_t y0 = Offset(data[first + 1].y, origin.y);
+            for (std::size_t k = first + 2; k <= last; ++k) {
+                const std::uint64_t x1 = Offset(data[k].x, origin.x);
+                const std::uint64_t y1 = Offset(data[k].y, origin.y);
+                doubledArea += x0 * y1 - x1 * y0;
+                x0 = x1;
+                y0 = y1;
+            }
         }
         const bool counterClockwise = static_cast<std::int64_t>(doubledArea) >= 2;
         switch (orientation) {

@@ -21,18 +21,7 @@ double Length(double x, double y)
     return std::sqrt(x * x + y * y);
 }
 
-// Chord counts are whole numbers far below this; the cap only keeps a
-// corrupt outline's coordinates from asking for an unbounded count.
-constexpr double kMostChords = 1 << 20;
-
-int ChordCount(double value)
-{
-    const double n = std::ceil(value);
-    if (!(n >= 1.0)) {
-        return 1;
-    }
-    return static_cast<int>(std::min(n, kMostChords));
-}
+using Flattening::ChordCount;
 
 struct Cubic {
     FlatPoint p0, p1, p2, p3;
@@ -224,13 +213,6 @@ struct FlatSink {
 } // namespace
 
 namespace Flattening {
-
-// Least uniform count for a quadratic: its piece over a parameter step 1/n
-// has second difference D / n^2 and lies within |D| / (4 n^2) of its chord.
-int QuadraticChordsAbove(double squaredSecondDifference, double tolerance)
-{
-    return ChordCount(std::sqrt(std::sqrt(squaredSecondDifference) / (4.0 * tolerance)));
-}
 
 int CubicChords(const FlatPoint (&p)[4], double tolerance)
 {
