@@ -47,16 +47,33 @@ public:
 // and taking away 1.5 * 2^52 leaves no fraction bits for |v| < 2^51, in
 // double precision (SSE2 arithmetic; the 32-bit build asks for it). Beyond,
 // a double is a whole number already.
+constexpr double kRoundingShift = 6755399441055744.0; // 1.5 * 2^52
+constexpr double kRoundingLimit = 2251799813685248.0; // 2^51
+
+// IEEE arithmetic, which the compiler keeps: no fast-math flags are used.
+double ShiftedToWhole(double v)
+{
+    return (v + kRoundingShift) - kRoundingShift;
+}
+
 double RoundToWhole(double v)
 {
-    constexpr double kShift = 6755399441055744.0;    // 1.5 * 2^52
-    constexpr double kLimit = 2251799813685248.0;    // 2^51
     // One comparison, false for a NaN too.
-    if (!(std::fabs(v) < kLimit)) {
+    if (!(std::fabs(v) < kRoundingLimit)) {
         return v;
     }
-    // IEEE arithmetic, which the compiler keeps: no fast-math flags are used.
-    return (v + kShift) - kShift;
+    return ShiftedToWhole(v);
+}
+
+// Both coordinates as RoundToWhole gives them, with one branch for the two
+// where both are in range, as chord points are.
+vqk::Vector2 RoundedPoint(FlatPoint p)
+{
+    if (std::fabs(p.x) < kRoundingLimit && std::fabs(p.y) < kRoundingLimit) {
+        return vqk::Vector2(static_cast<float>(ShiftedToWhole(p.x)),
+                            static_cast<float>(ShiftedToWhole(p.y)));
+    }
+    return vqk::Vector2(static_cast<float>(RoundToWhole(p.x)), static_cast<float>(RoundToWhole(p.y)));
 }
 
 // Files the flattening's points straight into a record: chord points rounded
@@ -93,8 +110,7 @@ public:
     }
     void Chord(FlatPoint p)
     {
-        const vqk::Vector2 q(static_cast<float>(RoundToWhole(p.x)),
-                             static_cast<float>(RoundToWhole(p.y)));
+        const vqk::Vector2 q = RoundedPoint(p);
         if (!SameAsLast(q)) {
             Push(q, true);
         }
