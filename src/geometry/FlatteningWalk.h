@@ -3,8 +3,9 @@
 
 // The walk behind FlattenOutline, open to other writers of its points: one
 // pass over the outline as FT_Outline_Decompose walks it, whose curves are
-// cut into chords, each point handed to a sink as it comes. FlattenOutline's sink keeps doubles; the
-// smooth records' sink rounds and files them straight into a record.
+// cut into chords, each point handed to a sink as it comes. FlattenOutline's
+// sink keeps doubles; the smooth records' sink rounds and files them
+// straight into a record.
 #include "geometry/OutlineFlattening.h"
 
 #include <ft2build.h>
@@ -55,9 +56,9 @@ int CubicChords(const FlatPoint (&p)[4], double tolerance);
 // The walk is FT_Outline_Decompose's, segment for segment (the same starting
 // point for a contour that begins off the curve, the same implied midpoints,
 // in FreeType's integer arithmetic, the same outlines refused), done here
-// with the sink's calls inlined: through FreeType's callbacks the calls and
-// their bookkeeping cost as much as the rest of the flattening of a
-// TrueType glyph.
+// with the sink's calls inlined: FreeType's loop and the calls through its
+// callbacks, with the state kept in memory between them, cost well over a
+// thousand instructions a TrueType glyph.
 template <class Sink>
 class Walk {
 public:
