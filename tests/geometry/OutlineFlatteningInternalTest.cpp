@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,6 +193,101 @@ TEST(FlattenOutline, RejectsOutlinesFreeTypeCannotWalk)
     EXPECT_THROW(FlattenOutline(startsAtCubic.outline, 1.0, flat), std::runtime_error);
     HandOutline endsOutOfOrder({{0, 0, kOn}, {64, 0, kOn}, {64, 64, kOn}, {0, 64, kOn}}, {3, 1});
     EXPECT_THROW(FlattenOutline(endsOutOfOrder.outline, 1.0, flat), std::runtime_error);
+}
+
+// The segment ends FT_Outline_Decompose gives for an outline, per contour,
+// each contour's closing return to its start dropped as FlattenOutline
+// drops it; false where FreeType refuses the outline.
+bool FreeTypeSegmentEnds(const FT_Outline& outline, std::vector<std::vector<FT_Vector>>& ends)
+{
+    ends.clear();
+    auto add = [](const FT_Vector* to, void* user) {
+        static_cast<std::vector<std::vector<FT_Vector>>*>(user)->back().push_back(*to);
+        return 0;
+    };
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* user) {
+        static_cast<std::vector<std::vector<FT_Vector>>*>(user)->emplace_back(1, *to);
+        return 0;
+    };
+    funcs.line_to = add;
+    funcs.conic_to = [](const FT_Vector*, const FT_Vector* to, void* user) {
+        static_cast<std::vector<std::vector<FT_Vector>>*>(user)->back().push_back(*to);
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void* user) {
+        static_cast<std::vector<std::vector<FT_Vector>>*>(user)->back().push_back(*to);
+        return 0;
+    };
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &ends) != 0) {
+        return false;
+    }
+    for (std::vector<FT_Vector>& contour : ends) {
+        if (contour.size() > 1 && contour.back().x == contour.front().x &&
+            contour.back().y == contour.front().y) {
+            contour.pop_back();
+        }
+    }
+    return true;
+}
+
+// The flattening walks outlines as FreeType does: over random contours of
+// every tag (the fourth, 3, included: FreeType takes it for a cubic control
+// point except at a contour's start), with odd and negative coordinates for
+// the implied midpoints' integer halving, the same segment ends in the same
+// contours, and the same outlines refused.
+TEST(FlattenOutline, WalksSegmentsAsFreeTypeDoes)
+{
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> coordinate(-301, 301);
+    std::uniform_int_distribution<int> tag(0, 3);
+    std::uniform_int_distribution<int> contourSize(1, 7);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<SourcePoint> source;
+        std::vector<short> ends;
+        const int contours = 1 + round % 3;
+        for (int c = 0; c < contours; ++c) {
+            const int size = contourSize(random);
+            for (int k = 0; k < size; ++k) {
+                // Mostly on-curve and conic points, as in real outlines.
+                const int t = tag(random);
+                const char kind = t == 3 ? (round % 5 == 0 ? char{3} : kOn) : static_cast<char>(t);
+                source.push_back(SourcePoint{coordinate(random), coordinate(random), kind});
+            }
+            ends.push_back(static_cast<short>(source.size() - 1));
+        }
+        HandOutline hand(source, ends);
+        std::vector<std::vector<FT_Vector>> expected;
+        const bool walks = FreeTypeSegmentEnds(hand.outline, expected);
+        FlatOutline flat;
+        if (!walks) {
+            ++refused;
+            EXPECT_THROW(FlattenOutline(hand.outline, 4.0, flat), std::runtime_error) << round;
+            continue;
+        }
+        ASSERT_NO_THROW(FlattenOutline(hand.outline, 4.0, flat)) << round;
+        ASSERT_EQ(flat.contourEnds.size(), expected.size()) << round;
+        std::size_t first = 0;
+        for (std::size_t c = 0; c < expected.size(); ++c) {
+            std::vector<FT_Vector> got;
+            for (std::size_t k = first; k < flat.contourEnds[c]; ++k) {
+                if (flat.onCurve[k]) {
+                    got.push_back(FT_Vector{static_cast<FT_Pos>(flat.points[k].x),
+                                            static_cast<FT_Pos>(flat.points[k].y)});
+                }
+            }
+            ASSERT_EQ(got.size(), expected[c].size()) << round << " contour " << c;
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].x, expected[c][k].x) << round << " contour " << c << " end " << k;
+                EXPECT_EQ(got[k].y, expected[c][k].y) << round << " contour " << c << " end " << k;
+            }
+            first = flat.contourEnds[c];
+        }
+    }
+    // Both kinds of outline were met.
+    EXPECT_GT(refused, 100);
+    EXPECT_LT(refused, 2900);
 }
 
 TEST(FlattenOutline, ReplacesItsOutput)
