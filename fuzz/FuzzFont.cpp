@@ -149,6 +149,14 @@ void UseCharacter(VFontFT& font, wchar_t character, Records& records)
     if (bitmap == nullptr || bitmap->pixels.size() <= (std::size_t{1} << 20)) {
         records.bitmaps.push_back(bitmap);
     }
+    // A distance field takes time in proportion to its pixels. A fuzzed
+    // outline far larger than its em gives fields of a hundred million pixels
+    // and more (seconds each under the sanitizers) where FreeType refuses the
+    // bitmap, so fields are made only for glyphs that render to a bitmap of
+    // fewer than 16 million pixels.
+    if (bitmap == nullptr || bitmap->pixels.size() > (std::size_t{1} << 25)) {
+        return;
+    }
     if (auto field = font.CreateCharDistanceField(character, 3.0f)) {
         Require(field->pixels.size() == static_cast<std::size_t>(field->width) * field->height,
                 "distance field size is not width * height");
