@@ -4,7 +4,13 @@
 // - CharTo3DSegements: src/geometry/OutlineSegments.cpp
 // - CharTo3DMesh: src/geometry/OutlineMesh.cpp (its steps: OutlineMesh.h)
 // - CharTo3DSolid: src/geometry/SolidGlyph.cpp (its steps: SolidWalls.h)
-// - CreateCharBitmap (both classes): src/bitmap/CreateCharBitmap.cpp
+// - DecomposeSmooth, DecomposeSmoothGlyph: src/geometry/DecomposeSmooth.cpp
+// - CreateCharBitmap (both classes), CreateGlyphBitmap: src/bitmap/CreateCharBitmap.cpp
+// - GetFaceMetrics: VFontFTImpl's in src/text/FaceMetrics.cpp (the handle forwards here)
+// - LayOutText: src/text/LayOutText.cpp
+// - DecomposeGlyph, TextTo3DMesh, TextTo3DSolid: src/text/TextMesh.cpp
+// - CreateCharDistanceField, CreateGlyphDistanceField:
+//   src/distancefield/CreateCharDistanceField.cpp
 #include <velquin/VFontFT.h>
 
 #include "VFontFTImpl.h"
