@@ -23,8 +23,8 @@ struct BenchFont {
     const char* path;
 };
 
-// DejaVu Sans (TrueType outlines) and TeX Gyre Heros (CFF outlines); only the
-// ones installed on this machine.
+// DejaVu Sans (TrueType outlines), TeX Gyre Heros and TeX Gyre Termes (CFF
+// outlines); only the ones installed on this machine.
 const std::vector<BenchFont>& InstalledFonts();
 
 struct FaceDeleter {

@@ -28,10 +28,6 @@ namespace {
 
 constexpr wchar_t kSpace = 32;
 
-// Symbol fonts map their characters from 0xF000 up; codes below are moved
-// into that range.
-constexpr FT_ULong kSymbolRange = 0xF000;
-
 struct GlyphReleaser {
     void operator()(FT_Glyph glyph) const { FT_Done_Glyph(glyph); }
 };
@@ -318,11 +314,7 @@ std::shared_ptr<VFontBitmap> VFontFTImpl::CreateCharBitmap(wchar_t character, in
     // Zero-extended: a 16-bit wchar_t is unsigned already; a 32-bit one is
     // signed on some platforms.
     using UnsignedChar = std::make_unsigned<wchar_t>::type;
-    FT_ULong code = static_cast<UnsignedChar>(character);
-    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
-        code < kSymbolRange) {
-        code |= kSymbolRange;
-    }
+    const FT_ULong code = CodeInCharacterMap(static_cast<UnsignedChar>(character));
 
     // As FT_Load_Char: without a character map, codes are glyph indices.
     return CreateGlyphBitmap(face->charmap != nullptr ? FT_Get_Char_Index(face, code)

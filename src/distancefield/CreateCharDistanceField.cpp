@@ -18,24 +18,10 @@ namespace Velquin {
 
 namespace {
 
-constexpr float kMaximumSpread = 256.0f;
-
 // 1/64 pixel: with the 8-bit steps of spread / 127 (half a step at most,
 // 0.0315 pixels at a spread of 8), the encoded distance stays within 1/16
 // pixel of the exact one up to a spread of about 11.9.
 constexpr double kFlatteningTolerance = 1.0;
-
-// Symbol fonts map their characters from 0xF000 up; codes below are moved
-// into that range, as CreateCharBitmap does.
-constexpr FT_ULong kSymbolRange = 0xF000;
-
-void CheckSpread(const char* operation, float spread)
-{
-    if (!(spread > 0.0f && spread <= kMaximumSpread)) {
-        throw std::invalid_argument(std::string(operation) +
-                                    ": the spread must be more than 0 and at most 256 pixels");
-    }
-}
 
 // The field of the glyph at glyphIndex in the face's slot; the spread is
 // checked already.
@@ -97,10 +83,7 @@ std::shared_ptr<VDistanceField> VFontFT::CreateCharDistanceField(wchar_t charact
     CheckSpread("CreateCharDistanceField", spread);
     FT_Face face = impl->face;
     using UnsignedChar = std::make_unsigned<wchar_t>::type;
-    FT_ULong code = static_cast<UnsignedChar>(character);
-    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && code < kSymbolRange) {
-        code |= kSymbolRange;
-    }
+    const FT_ULong code = impl->CodeInCharacterMap(static_cast<UnsignedChar>(character));
     return GlyphDistanceField(face, FT_Get_Char_Index(face, code), spread);
 }
 

@@ -89,8 +89,8 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
     const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
-    const int firstRow = Clamped(std::ceil(std::min(ay, ay + dy) - s - 0.5), 0, grid.height);
-    const int lastRow = Clamped(std::floor(std::max(ay, ay + dy) + s - 0.5), -1, grid.height - 1);
+    const int firstRow = Clamped(std::ceil(low - s - 0.5), 0, grid.height);
+    const int lastRow = Clamped(std::floor(high + s - 0.5), -1, grid.height - 1);
     for (int j = firstRow; j <= lastRow; ++j) {
         const double y = j + 0.5;
         double t0 = 0.0, t1 = 1.0;
@@ -137,7 +137,7 @@ void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& 
     pixels.resize(count);
     const double scale = 127.0 / s;
     for (std::size_t k = 0; k < count; ++k) {
-        const double d = std::sqrt(std::min(squared[k], s * s)) * scale;
+        const double d = std::sqrt(squared[k]) * scale;
         const double v = std::floor(128.5 + (inside[k] ? d : -d));
         pixels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
     }

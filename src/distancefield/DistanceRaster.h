@@ -3,9 +3,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Velquin {
+
+// Throws std::invalid_argument, naming the operation, for a spread (pixels)
+// that is not more than 0 and at most 256.
+inline void CheckSpread(const char* operation, float spread)
+{
+    constexpr float kMaximumSpread = 256.0f;
+    if (!(spread > 0.0f && spread <= kMaximumSpread)) {
+        throw std::invalid_argument(std::string(operation) +
+                                    ": the spread must be more than 0 and at most 256 pixels");
+    }
+}
 
 // Closed polygons in pixels (doubles, y up): contour k runs over the points
 // [contourEnds[k - 1], contourEnds[k]) and closes back to its first point.

@@ -8,6 +8,7 @@
 #include <velquin/VDistanceField.h>
 #include <velquin/VFontFT.h>
 
+#include "distancefield/DistanceRaster.h"
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
 
@@ -227,8 +228,8 @@ VGlyphAtlas::VGlyphAtlas(const std::shared_ptr<VFontFT>& font, int pixelSize, VG
                                     std::to_string(pageHeight) + " pixels has no room inside a padding of " +
                                     std::to_string(padding));
     }
-    if (kind == VGlyphAtlasKind::DistanceField && !(spread > 0.0f && spread <= 256.0f)) {
-        throw std::invalid_argument("VGlyphAtlas: the spread must be more than 0 and at most 256 pixels");
+    if (kind == VGlyphAtlasKind::DistanceField) {
+        CheckSpread("VGlyphAtlas", spread);
     }
     state->font = font;
     state->pixelSize = pixelSize;

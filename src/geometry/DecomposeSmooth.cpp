@@ -22,21 +22,6 @@ namespace {
 const wchar_t* const kUnableToLoadGlyph = L"[ERROR] Unable to load glyph. Method: LoadFontFace.";
 const wchar_t* const kInvalidOutline = L"[ERROR] Invalid_Outline. Method: LoadFontFace.";
 
-// Symbol fonts map their characters from 0xF000 up; codes below are moved
-// into that range, as for bitmaps.
-constexpr FT_ULong kSymbolRange = 0xF000;
-
-// Finer than one 26.6 unit would be lost to the rounding of the points.
-constexpr float kFinestTolerance = 1.0f / 64.0f;
-
-float EffectiveTolerance(float tolerance)
-{
-    if (!std::isfinite(tolerance) || !(tolerance > 0.0f)) {
-        throw std::invalid_argument("smooth outline tolerance must be finite and above 0 pixels");
-    }
-    return tolerance < kFinestTolerance ? kFinestTolerance : tolerance;
-}
-
 // An outline filled from a flattened one rather than loaded from a face.
 class SmoothOutline : public GlyphOutline {
 public:
@@ -293,11 +278,7 @@ std::shared_ptr<VFontChar> VFontFTImpl::DecomposeSmoothGlyph(unsigned int glyphI
 
 std::shared_ptr<VFontChar> VFontFTImpl::DecomposeSmooth(char32_t codePoint, float tolerance)
 {
-    FT_ULong code = static_cast<FT_ULong>(codePoint);
-    if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
-        code < kSymbolRange) {
-        code |= kSymbolRange;
-    }
+    const FT_ULong code = CodeInCharacterMap(static_cast<FT_ULong>(codePoint));
     // The tolerance is checked before the map is read, so that a bad one
     // fails the same way for every character.
     EffectiveTolerance(tolerance);

@@ -4,14 +4,28 @@
 #include <velquin/VFontChar.h>
 #include <vqk/Vector2.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 namespace Velquin {
+
+// The tolerance a smooth outline is made and cached at, in pixels. Finer than
+// one 26.6 unit would be lost to the rounding of the points. Throws
+// std::invalid_argument for one that is not finite or not above 0.
+inline float EffectiveTolerance(float tolerance)
+{
+    constexpr float kFinestTolerance = 1.0f / 64.0f;
+    if (!std::isfinite(tolerance) || !(tolerance > 0.0f)) {
+        throw std::invalid_argument("smooth outline tolerance must be finite and above 0 pixels");
+    }
+    return tolerance < kFinestTolerance ? kFinestTolerance : tolerance;
+}
 
 // What a smooth outline depends on: the glyph (characters are mapped to
 // glyphs first, so a character and its glyph share a record), the tolerance

@@ -43,6 +43,18 @@ private:
     std::shared_ptr<VFontLibraryFTImpl> library;
 
 public:
+    // The code to look up in the face's character map: a Microsoft Symbol
+    // map holds its characters from 0xF000 up, so codes below move there.
+    FT_ULong CodeInCharacterMap(FT_ULong code) const
+    {
+        constexpr FT_ULong kSymbolRange = 0xF000;
+        if (face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL &&
+            code < kSymbolRange) {
+            return code | kSymbolRange;
+        }
+        return code;
+    }
+
     FT_Face face;
     // What FT_Set_Pixel_Sizes returned for the last size request.
     bool sizeAccepted = false;

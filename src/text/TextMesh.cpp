@@ -1,5 +1,6 @@
 #include <velquin/VFontFT.h>
 
+#include "geometry/SmoothOutlineCache.h"
 #include "library/VFontFTImpl.h"
 
 #include <cmath>
@@ -10,13 +11,6 @@
 namespace Velquin {
 
 namespace {
-
-void CheckTolerance(float tolerance)
-{
-    if (!std::isfinite(tolerance) || !(tolerance > 0.0f)) {
-        throw std::invalid_argument("smooth outline tolerance must be finite and above 0 pixels");
-    }
-}
 
 void CheckDivisor(float divisor)
 {
@@ -125,7 +119,7 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float 
                                 std::vector<vqk::Vector3>& vertices,
                                 std::vector<unsigned int>& indices)
 {
-    CheckTolerance(tolerance);
+    EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
     return BuildText(*this, *impl, utf8, tolerance, divisor, vertices, nullptr, indices,
                      [divisor](const std::shared_ptr<VFontChar>& record,
@@ -141,7 +135,7 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
                                  std::vector<vqk::Vector3>& normals,
                                  std::vector<unsigned int>& indices)
 {
-    CheckTolerance(tolerance);
+    EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
     if (!std::isfinite(depth) || !(depth > 0.0f)) {
         throw std::invalid_argument("depth must be finite and above 0");

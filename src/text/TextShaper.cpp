@@ -179,8 +179,8 @@ void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
     runs.push_back(run);
 }
 
-void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
-                            VTextLayout& layout, Extent& extent)
+void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end,
+                            float baseline, VTextLayout& layout, Extent& extent)
 {
     const int lineNumber = static_cast<int>(layout.lines.size());
     VTextLine line;
@@ -274,7 +274,7 @@ void TextShaper::LayOutLine(std::size_t begin, std::size_t end, float baseline,
             glyph.y = baseline + penY + static_cast<float>(positions[g].y_offset);
             glyph.advanceX = static_cast<float>(positions[g].x_advance);
             glyph.advanceY = static_cast<float>(positions[g].y_advance);
-            if (layoutText[glyph.cluster] == '\t') {
+            if (utf8[glyph.cluster] == '\t') {
                 const float stop = TabStop();
                 if (stop > 0) {
                     glyph.advanceX = stop * (std::floor(penX / stop) + 1) - penX;
@@ -304,7 +304,6 @@ VTextLayout TextShaper::LayOut(const std::string& utf8)
 {
     DecodeUtf8(utf8, text, offsets);
     FollowSize();
-    layoutText = utf8.c_str();
 
     VTextLayout layout;
     layout.glyphs.reserve(text.size());
@@ -318,18 +317,17 @@ VTextLayout TextShaper::LayOut(const std::string& utf8)
             continue;
         }
         const float baseline = 0.0f - lineHeight * static_cast<float>(layout.lines.size());
-        LayOutLine(start, i, baseline, layout, extent);
+        LayOutLine(utf8, start, i, baseline, layout, extent);
         if (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed) {
             ++i;
         }
         start = i + 1;
     }
-    LayOutLine(start, size, 0.0f - lineHeight * static_cast<float>(layout.lines.size()), layout,
-               extent);
+    LayOutLine(utf8, start, size, 0.0f - lineHeight * static_cast<float>(layout.lines.size()),
+               layout, extent);
 
     layout.box.SetExtents(vqk::Vector3(extent.minX, extent.minY, 0),
                           vqk::Vector3(extent.maxX, extent.maxY, 0));
-    layoutText = nullptr;
     return layout;
 }
 

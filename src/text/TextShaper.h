@@ -46,8 +46,9 @@ private:
 
     // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
     void FollowSize();
-    void LayOutLine(std::size_t begin, std::size_t end, float baseline, VTextLayout& layout,
-                    Extent& extent);
+    // utf8: the text being laid out, for what a glyph's cluster shows.
+    void LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end, float baseline,
+                    VTextLayout& layout, Extent& extent);
     void SplitRuns(std::size_t begin, std::size_t count);
     const Ink& InkOf(hb_codepoint_t glyph);
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
@@ -60,7 +61,6 @@ private:
     FT_UShort xPpem = 0, yPpem = 0;
     std::vector<Ink> inks; // by glyph index, grown as glyphs are met
     float tabStop = -1;
-    const char* layoutText = nullptr; // the UTF-8 being laid out
 
     std::vector<std::uint32_t> text;
     std::vector<std::size_t> offsets;

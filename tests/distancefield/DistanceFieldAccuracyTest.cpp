@@ -27,7 +27,6 @@ constexpr double kBound = 1.0 / 16.0;
 
 constexpr const char* kTexGyreTermes =
     "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
-constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
 
 struct Segment { double ax, ay, bx, by; };
 
@@ -283,7 +282,7 @@ TEST_P(DistanceFieldAccuracyTest, EveryAsciiCharacterWithinOneSixteenthPixel)
 INSTANTIATE_TEST_SUITE_P(Fonts, DistanceFieldAccuracyTest,
                          ::testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, false},
                                            FontCase{"TeXGyreTermes", kTexGyreTermes, false},
-                                           FontCase{"InterVariable", kInterVariable, true}),
+                                           FontCase{"InterVariable", VelquinTest::kInterVariable, true}),
                          [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 } // namespace

@@ -67,9 +67,7 @@ class GlyphAtlasTest : public ::testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override
     {
-        if (!VelquinTest::FileExists(VelquinTest::kDejaVuSans)) {
-            GTEST_SKIP() << "font not installed: " << VelquinTest::kDejaVuSans << " (run scripts/setup)";
-        }
+        VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
         font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, kPixelSize);
         ASSERT_NE(font, nullptr);
     }

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"DejaVuSansSmall", VelquinTest::kDejaVuSans, 12},
                     FontCase{"LeagueSpartanCff", VelquinTest::kLeagueSpartan, 48},
                     FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48},
+                    FontCase{"InterVariable", VelquinTest::kInterVariable, 48},
                     FontCase{"GeometryFixture", VelquinTest::Fixture("geometry.ttf"), 16},
                     FontCase{"GeometryCffFixture", VelquinTest::Fixture("geometry-cff.otf"), 16},
                     FontCase{"SimpleFixture", VelquinTest::Fixture("simple.ttf"), 16},

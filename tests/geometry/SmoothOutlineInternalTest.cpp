@@ -6,6 +6,7 @@
 #include "CurveReference.h"
 #include "MeshTestSupport.h"
 #include "ReferenceFace.h"
+#include "CharacterMap.h"
 #include "TestFonts.h"
 #include "geometry/OutlineFlattening.h"
 
@@ -441,7 +442,6 @@ void PrintTo(const RealFontCase& c, std::ostream* os)
 class SmoothEveryCharacter : public ::testing::TestWithParam<RealFontCase> {};
 
 // Type 1, from Debian's fonts-urw-base35.
-constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
 // Within tolerance + 1/64 px of the curves both ways; points in total within
 // 1.10 times the least per-segment uniform count; the mesh's area within
@@ -461,9 +461,9 @@ TEST_P(SmoothEveryCharacter, FollowsTheCurves)
     double worst = 0.0, worstArea = 0.0;
     int failures = 0;
     std::ostringstream report;
-    FT_UInt glyphIndex = 0;
-    for (FT_ULong code = FT_Get_First_Char(reference.face, &glyphIndex); glyphIndex != 0;
-         code = FT_Get_Next_Char(reference.face, code, &glyphIndex)) {
+    for (const VelquinTest::MappedCharacter& mapped : VelquinTest::CharacterMap(reference.face)) {
+        const FT_ULong code = mapped.code;
+        const FT_UInt glyphIndex = mapped.glyphIndex;
         if (code > 0x10FFFF) {
             continue;
         }
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealFontCase{"DejaVuSans200", VelquinTest::kDejaVuSans, 200, 0.25f},
                       RealFontCase{"TexGyreHerosCff48", VelquinTest::kTexGyreHeros, 48, 0.25f},
                       RealFontCase{"TexGyreHerosCff200", VelquinTest::kTexGyreHeros, 200, 0.25f},
-                      RealFontCase{"NimbusSansType1", kNimbusSans, 48, 0.25f},
+                      RealFontCase{"NimbusSansType1", VelquinTest::kNimbusSans, 48, 0.25f},
                       RealFontCase{"TexGyreHerosCffFine", VelquinTest::kTexGyreHeros, 48, 1.0f / 64}),
     [](const ::testing::TestParamInfo<RealFontCase>& info) { return std::string(info.param.name); });
 

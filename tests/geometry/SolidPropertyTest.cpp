@@ -82,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 48, 64.0f},
                     FontCase{"TexGyreHerosCff", VelquinTest::kTexGyreHeros, 48, 64.0f},
                     FontCase{"TexGyreHerosCffDivisor3", VelquinTest::kTexGyreHeros, 48, 3.0f},
-                    FontCase{"InterVariable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 48, 64.0f},
+                    FontCase{"InterVariable", VelquinTest::kInterVariable, 48, 64.0f},
                     // Flattened curves: many more points, joints of a few degrees.
                     FontCase{"DejaVuSansSmooth", VelquinTest::kDejaVuSans, 24, 64.0f, 0.1f},
-                    FontCase{"InterVariableSmooth", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 24,
+                    FontCase{"InterVariableSmooth", VelquinTest::kInterVariable, 24,
                              64.0f, 0.1f}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 

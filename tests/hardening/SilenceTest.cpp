@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"dejavu_sans", VelquinTest::kDejaVuSans, 32},
         FontCase{"league_spartan", VelquinTest::kLeagueSpartan, 32},
         FontCase{"texgyre_heros", VelquinTest::kTexGyreHeros, 48},
-        FontCase{"inter_variable", "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf", 32},
+        FontCase{"inter_variable", VelquinTest::kInterVariable, 32},
         FontCase{"nimbus_sans_type1", "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", 32},
         FontCase{"terminus_pcf", "/usr/share/fonts/X11/misc/ter-u24n_unicode.pcf.gz", 24}),
     [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });

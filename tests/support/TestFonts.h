@@ -29,6 +29,8 @@ constexpr const char* kTexGyreHeros =
     "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
 constexpr const char* kLeagueSpartan =
     "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
+constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
 } // namespace VelquinTest
 

@@ -206,7 +206,6 @@ int RunAtlas(const AtlasOptions& options)
     const std::string fontPath = options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
     std::shared_ptr<Velquin::VFontFT> font = library.CreateFontFT(fontPath.c_str(), 0, options.sizePx);
     if (font == nullptr) throw ToolError(kExitFailure, "cannot open font: " + fontPath);
-    const BareFace bare(fontPath);
 
     // A range takes what the font maps; given text is taken whole, so that
     // an unmapped character shows the missing glyph as render draws it.
@@ -223,6 +222,7 @@ int RunAtlas(const AtlasOptions& options)
         if (last - first >= kMaximumCharacters) {
             throw ToolError(kExitUsage, "--range " + options.range + ": at most 65536 characters");
         }
+        const BareFace bare(fontPath);
         for (char32_t c = first; c <= last; ++c) {
             if ((c < 0xD800 || c > 0xDFFF) && bare.Maps(c)) characters.push_back(c);
         }
@@ -290,12 +290,15 @@ int RunAtlas(const AtlasOptions& options)
     description["pages"] = pageNames;
 
     // Everything written first, then put in place together.
+    // An atlas of nothing but blank glyphs has no page; it still gets one, empty.
+    Velquin::VGlyphAtlasPage blank;
+    if (pages.empty()) {
+        blank.width = blank.height = options.pageSize;
+        blank.pixels.assign(static_cast<std::size_t>(options.pageSize) * options.pageSize, 0);
+    }
     std::vector<std::unique_ptr<OutputFile>> files;
     for (std::size_t p = 0; p < pagePaths.size(); ++p) {
         files.push_back(std::make_unique<OutputFile>(pagePaths[p]));
-        Velquin::VGlyphAtlasPage blank;
-        blank.width = blank.height = options.pageSize;
-        blank.pixels.assign(static_cast<std::size_t>(options.pageSize) * options.pageSize, 0);
         WritePng(PageImage(p < pages.size() ? pages[p] : blank), *files.back());
     }
     const std::string jsonPath = stem + ".json";

@@ -1,6 +1,8 @@
 #ifndef VFONT_ATLASCOMMAND_H
 #define VFONT_ATLASCOMMAND_H
 
+#include "DefaultFont.h"
+
 #include <string>
 
 namespace CLI {
@@ -11,7 +13,7 @@ namespace vfont {
 
 struct AtlasOptions {
     std::string fontPath; // empty: the default font
-    int sizePx = 48;
+    int sizePx = kDefaultSize;
     float spread = 0.0f;  // > 0: a signed distance field atlas, else coverage
     std::string text;     // UTF-8; or
     std::string range;    // "U+0020-U+00FF"; printable ASCII when neither is given

@@ -169,8 +169,11 @@ std::string OpenedFont::Describe() const
     return text;
 }
 
-OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontRequest& request)
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request)
 {
+    if (request.path.empty()) {
+        request.path = DefaultFontPath(library);
+    }
     OpenedFont opened;
     opened.path = request.path;
     opened.requestedSize = request.sizePx;

@@ -23,8 +23,8 @@ extern const char* const kDefaultText;    // a short pangram, UTF-8
 // fallback font shipped with the tool. Throws ToolError when neither exists.
 std::string DefaultFontPath(Velquin::VFontLibraryFT& library);
 
-// What to open: a face of a file at a pixel height (width from FreeType's
-// rule). A bitmap font that lacks the size is refused, or with nearestSize
+// What to open: a face of a file (an empty path: DefaultFontPath) at a pixel
+// height (width from FreeType's rule). A bitmap font that lacks the size is refused, or with nearestSize
 // opened at its strike nearest to it.
 struct FontRequest {
     std::string path;
@@ -50,7 +50,7 @@ std::string SizeList(const std::vector<Velquin::VFixedSize>& sizes);
 // that is missing, a folder, unreadable or not a font FreeType can read;
 // kExitUsage for a face the file does not have and a size the font lacks
 // (naming the sizes it has).
-OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontRequest& request);
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request);
 
 } // namespace vfont
 

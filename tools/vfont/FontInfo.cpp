@@ -36,9 +36,7 @@ int RunInfo(const FontOptions& options)
 {
     Velquin::VFontLibraryFT library;
     // A bitmap font is described at its strike nearest to the size asked for.
-    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, true};
-    if (request.path.empty()) request.path = DefaultFontPath(library);
-    const OpenedFont opened = OpenFont(library, request);
+    const OpenedFont opened = OpenFont(library, {options.fontPath, options.faceIndex, options.sizePx, true});
     const Velquin::VFaceMetrics& face = opened.metrics;
 
     std::cout << "path:        " << opened.path << "\n";

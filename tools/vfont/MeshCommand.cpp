@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <climits>
 #include <iostream>
 #include <map>
@@ -91,10 +90,8 @@ std::shared_ptr<Velquin::VFontChar> ControlPointOutline(Velquin::VFontFT& font,
 int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
-    const bool solid = options.depth != 0.0f;
-    if (solid && !(std::isfinite(options.depth) && options.depth > 0.0f)) {
-        throw ToolError(kExitUsage, "--depth needs a positive number of pixels");
-    }
+    // --depth is checked as positive and finite where it is parsed.
+    const bool solid = options.depth > 0.0f;
     if (solid && format == MeshFormat::Svg) {
         throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
                                     ".obj or .glb");
@@ -103,9 +100,8 @@ int RunMesh(const MeshOptions& options)
     const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
-    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
-    if (request.path.empty()) request.path = DefaultFontPath(library);
-    const OpenedFont opened = OpenFont(library, request);
+    const OpenedFont opened =
+        OpenFont(library, {options.fontPath, options.faceIndex, options.sizePx, options.nearestSize});
     Velquin::VFontFT& font = *opened.font;
     text.ReportLeftOut(failures);
 

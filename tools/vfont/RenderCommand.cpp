@@ -120,9 +120,8 @@ int RunRender(const RenderOptions& options)
     const PreparedText text = PrepareText(options.text);
 
     Velquin::VFontLibraryFT library;
-    FontRequest request{options.fontPath, options.faceIndex, options.sizePx, options.nearestSize};
-    if (request.path.empty()) request.path = DefaultFontPath(library);
-    const OpenedFont opened = OpenFont(library, request);
+    const OpenedFont opened =
+        OpenFont(library, {options.fontPath, options.faceIndex, options.sizePx, options.nearestSize});
     Velquin::VFontFT& font = *opened.font;
     text.ReportLeftOut(failures);
 

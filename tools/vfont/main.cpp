@@ -9,13 +9,10 @@
 #include "DefaultFont.h"
 #include "ToolError.h"
 
-#include <velquin/VFontLibraryFT.h>
-
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
