@@ -21,8 +21,8 @@ struct ColorImage {
 // The colour images of a colour font's glyphs (colour bitmap strikes such as
 // Noto Color Emoji's, colour layers). The library's bitmaps are coverage
 // only, so these come from FreeType itself, with FT_LOAD_COLOR, on a face of
-// their own opened like the library's. The only part of the tool that
-// includes FreeType.
+// their own opened like the library's. (The atlas command, too, asks FreeType
+// directly, for which characters a font maps.)
 class ColorGlyphs {
 public:
     // Nothing in colour when the face has no colour tables or cannot be
