@@ -22,46 +22,107 @@ std::uint64_t SegmentKey(int a, int b)
 }
 
 
-// Point indices sorted by x, for the points that may lie on a segment.
-std::vector<int> SortedByX(const std::vector<GridPoint>& points)
+// A point as the scan for points on segments reads it: the points sorted by
+// x, side by side, with no indirection.
+struct ScanPoint {
+    std::int32_t x;
+    std::int32_t y;
+    int index;
+};
+
+// A segment's low x and its index, the sweep's sort key.
+struct LowX {
+    std::int32_t lowX;
+    std::uint32_t segment;
+};
+
+// A crossing point on a segment, with its place along it.
+struct Cut {
+    std::size_t segment;
+    std::int64_t along;
+    int point;
+};
+
+// Working arrays of SettleCrossings, kept for all its rounds so that a round
+// reuses the blocks of the one before.
+struct CrossingWork {
+    std::vector<std::uint64_t> pointKeys;
+    std::vector<ScanPoint> byX;
+    std::vector<std::pair<std::int64_t, int>> inner;
+    KeyIndexTable emitted;
+    std::vector<Extent> extents;
+    std::vector<LowX> order;
+    std::vector<Extent> sorted;
+    std::vector<std::uint32_t> sortedSegment;
+    std::vector<std::pair<std::size_t, std::size_t>> crossings;
+    std::vector<Cut> cuts;
+    std::vector<Segment> next;
+    // Per segment after a round's cuts, whether it is a piece of a segment
+    // that was cut (the others are the round's segments as they were).
+    std::vector<unsigned char> piece;
+};
+
+Extent ExtentOf(const std::vector<GridPoint>& points, const Segment& s)
 {
-    std::vector<int> order(points.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<int>(i);
-    }
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return points[a].x < points[b].x; });
-    return order;
+    const GridPoint& a = points[s.a];
+    const GridPoint& b = points[s.b];
+    return {static_cast<std::int32_t>(std::min(a.x, b.x)), static_cast<std::int32_t>(std::max(a.x, b.x)),
+            static_cast<std::int32_t>(std::min(a.y, b.y)), static_cast<std::int32_t>(std::max(a.y, b.y)), s.a, s.b};
 }
 
 // Cuts every segment at the points on its interior and drops segments of
-// zero length and repeats.
-std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std::vector<Segment>& segments,
-                                 WorkBudget& budget)
+// zero length and repeats, into segments. False when the budget runs out.
+bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& segments, WorkBudget& budget,
+                 CrossingWork& work)
 {
-    const std::vector<int> byX = SortedByX(points);
-    std::vector<Segment> out;
+    // The points by x; the order among equal x does not matter, as the
+    // points found on a segment are sorted along it.
+    const std::size_t count = points.size();
+    work.pointKeys.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        work.pointKeys[i] = static_cast<std::uint64_t>(points[i].x + kGridLimit) << 32 | i;
+    }
+    std::sort(work.pointKeys.begin(), work.pointKeys.end());
+    work.byX.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto i = static_cast<int>(work.pointKeys[k] & 0xffffffffu);
+        work.byX[k] = {static_cast<std::int32_t>(points[i].x), static_cast<std::int32_t>(points[i].y), i};
+    }
+    const ScanPoint* const byX = work.byX.data();
+    const ScanPoint* const byXEnd = byX + count;
+
+    std::vector<Segment>& out = work.next;
+    out.clear();
     out.reserve(segments.size());
-    KeyIndexTable emitted(segments.size());
+    KeyIndexTable& emitted = work.emitted;
+    emitted.Reset(segments.size());
     auto emit = [&](int a, int b, int marker) {
         if (a != b && emitted.FindOrInsert(SegmentKey(a, b), 0).second) {
             out.push_back({a, b, marker});
         }
     };
-    std::vector<std::pair<std::int64_t, int>> inner;
+    std::vector<std::pair<std::int64_t, int>>& inner = work.inner;
     for (const Segment& s : segments) {
         const GridPoint& pa = points[s.a];
         const GridPoint& pb = points[s.b];
+        const Extent box = ExtentOf(points, s);
         inner.clear();
-        auto it = std::lower_bound(byX.begin(), byX.end(), std::min(pa.x, pb.x),
-                                   [&](int i, std::int64_t x) { return points[i].x < x; });
-        for (; it != byX.end() && points[*it].x <= std::max(pa.x, pb.x); ++it) {
-            if (!budget.Spend(1)) {
-                return out;
+        const ScanPoint* const first =
+            std::lower_bound(byX, byXEnd, box.lowX, [](const ScanPoint& p, std::int32_t x) { return p.x < x; });
+        const ScanPoint* p = first;
+        for (; p != byXEnd && p->x <= box.highX; ++p) {
+            if (p->y < box.lowY || p->y > box.highY || p->index == s.a || p->index == s.b) {
+                continue;
             }
-            const GridPoint& p = points[*it];
-            if (*it != s.a && *it != s.b && InBox(pa, pb, p) && Orientation(pa, pb, p) == 0) {
-                inner.push_back({Dot(pa, pb, p), *it});
+            const GridPoint q{p->x, p->y};
+            if (Orientation(pa, pb, q) == 0) {
+                inner.push_back({Dot(pa, pb, q), p->index});
             }
+        }
+        // One unit per point within the segment's x extent, spent after the
+        // scan: a scan reads at most every point once.
+        if (!budget.Spend(static_cast<std::size_t>(p - first))) {
+            break;
         }
         std::sort(inner.begin(), inner.end());
         int from = s.a;
@@ -71,54 +132,57 @@ std::vector<Segment> CutAtPoints(const std::vector<GridPoint>& points, const std
         }
         emit(from, s.b, s.marker);
     }
-    return out;
+    segments.swap(out);
+    return !budget.Exhausted();
 }
 
-// Pairs of segments whose interiors cross at one point. Called after
-// CutAtPoints, so no segment ends on another one's interior and collinear
-// segments do not overlap: every remaining contact is a proper crossing.
-std::vector<std::pair<std::size_t, std::size_t>> FindCrossings(const std::vector<GridPoint>& points,
-                                                               const std::vector<Segment>& segments,
-                                                               WorkBudget& budget)
+// Pairs of segments whose interiors cross at one point, into work.crossings.
+// Called after CutAtPoints, so no segment ends on another one's interior and
+// collinear segments do not overlap: every remaining contact is a proper
+// crossing.
+void FindCrossings(const std::vector<GridPoint>& points, const std::vector<Segment>& segments, WorkBudget& budget,
+                   CrossingWork& work)
 {
-    std::vector<Extent> extents(segments.size());
-    std::vector<std::size_t> order(segments.size());
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const GridPoint& a = points[segments[i].a];
-        const GridPoint& b = points[segments[i].b];
-        extents[i] = {static_cast<std::int32_t>(std::min(a.x, b.x)), static_cast<std::int32_t>(std::max(a.x, b.x)),
-                      static_cast<std::int32_t>(std::min(a.y, b.y)), static_cast<std::int32_t>(std::max(a.y, b.y)),
-                      segments[i].a, segments[i].b};
-        order[i] = i;
+    const std::size_t count = segments.size();
+    work.crossings.clear();
+    work.order.resize(count);
+    work.extents.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        work.extents[i] = ExtentOf(points, segments[i]);
+        work.order[i] = {work.extents[i].lowX, static_cast<std::uint32_t>(i)};
     }
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return extents[a].lowX < extents[b].lowX; });
-
-    std::vector<std::pair<std::size_t, std::size_t>> crossings;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Segment& s = segments[order[i]];
-        const GridPoint& a = points[s.a];
-        const GridPoint& b = points[s.b];
-        const Extent& box = extents[order[i]];
-        for (std::size_t j = i + 1; j < order.size() && extents[order[j]].lowX <= box.highX; ++j) {
-            if (!budget.Spend(1)) {
-                return crossings;
-            }
-            const Extent& other = extents[order[j]];
-            const Segment& t = segments[order[j]];
-            if (other.highY < box.lowY || other.lowY > box.highY || t.a == s.a || t.a == s.b ||
-                t.b == s.a || t.b == s.b) {
+    // Compared by low x alone, as a sort of the indices by their segments'
+    // low x: segments with one low x keep the order that such a sort gives
+    // them, and with it the order of the crossings and their points.
+    std::sort(work.order.begin(), work.order.end(), [](const LowX& l, const LowX& r) { return l.lowX < r.lowX; });
+    work.sorted.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        work.sorted[k] = work.extents[work.order[k].segment];
+    }
+    const Extent* const sorted = work.sorted.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Extent& box = sorted[i];
+        const GridPoint& a = points[box.a];
+        const GridPoint& b = points[box.b];
+        std::size_t j = i + 1;
+        for (; j < count && sorted[j].lowX <= box.highX; ++j) {
+            const Extent& other = sorted[j];
+            if (other.highY < box.lowY || other.lowY > box.highY || other.a == box.a || other.a == box.b ||
+                other.b == box.a || other.b == box.b) {
                 continue;
             }
-            const GridPoint& c = points[t.a];
-            const GridPoint& d = points[t.b];
+            const GridPoint& c = points[other.a];
+            const GridPoint& d = points[other.b];
             if (Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
                 Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0) {
-                crossings.emplace_back(order[i], order[j]);
+                work.crossings.emplace_back(work.order[i].segment, work.order[j].segment);
             }
         }
+        // One unit per pair whose x extents meet.
+        if (!budget.Spend(j - i - 1)) {
+            return;
+        }
     }
-    return crossings;
 }
 
 // The crossing point of segments s and t, rounded to the grid. Rounding
@@ -137,116 +201,192 @@ GridPoint CrossingPoint(const std::vector<GridPoint>& points, const Segment& s, 
     return {std::llround(x), std::llround(y)};
 }
 
-std::size_t SlotOf(std::uint64_t key, std::size_t mask)
+// Cuts the crossing segments of work.crossings at their crossing points
+// (new points of grid, or ones it has at their positions), into segments;
+// work.piece tells which segments are pieces of cut ones.
+void CutAtCrossings(GridPoints& grid, std::vector<Segment>& segments, CrossingWork& work)
 {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    std::vector<Cut>& cuts = work.cuts;
+    cuts.clear();
+    for (const auto& [s, t] : work.crossings) {
+        const int point = grid.At(CrossingPoint(grid.points, segments[s], segments[t]), -1);
+        cuts.push_back({s, 0, point});
+        cuts.push_back({t, 0, point});
+    }
+    for (Cut& cut : cuts) {
+        const Segment& segment = segments[cut.segment];
+        cut.along = Dot(grid.points[segment.a], grid.points[segment.b], grid.points[cut.point]);
+    }
+    // By segment, then along it; cuts that compare equal are at one point
+    // of one segment, so their order does not matter.
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) {
+        return l.segment != r.segment ? l.segment < r.segment
+                                      : (l.along != r.along ? l.along < r.along : l.point < r.point);
+    });
+    std::vector<Segment>& next = work.next;
+    next.clear();
+    next.reserve(segments.size() + cuts.size());
+    work.piece.clear();
+    work.piece.reserve(segments.size() + cuts.size());
+    std::size_t c = 0;
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const Segment& segment = segments[s];
+        int from = segment.a;
+        const bool cut = c < cuts.size() && cuts[c].segment == s;
+        for (; c < cuts.size() && cuts[c].segment == s; ++c) {
+            next.push_back({from, cuts[c].point, segment.marker});
+            work.piece.push_back(1);
+            from = cuts[c].point;
+        }
+        next.push_back({from, segment.b, segment.marker});
+        work.piece.push_back(cut ? 1 : 0);
+    }
+    segments.swap(next);
+}
+
+// Tests, pieces times points and segments plus the other segments times the
+// new points, up to which a round after cuts is checked piece by piece
+// instead of by a whole round.
+constexpr std::size_t kMaxPieceTests = std::size_t{1} << 16;
+
+// Whether the segments after a round's cuts need nothing more: no piece of
+// zero length, repeated or crossing another segment, no point on a piece's
+// interior and no new point (from firstNew on) on another segment's
+// interior. The segments that were not cut and the points from before the
+// round were clear of each other, so that is all a further round could
+// find; when this holds it would keep every segment as it is and find no
+// crossing. False too when the check would cost more than kMaxPieceTests or
+// the budget runs out: the caller then runs the whole round.
+bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, const std::vector<Segment>& segments,
+                    CrossingWork& work, WorkBudget& budget)
+{
+    const std::size_t count = segments.size();
+    std::size_t pieces = 0;
+    for (const unsigned char p : work.piece) {
+        pieces += p;
+    }
+    const std::size_t newPoints = points.size() - firstNew;
+    const std::size_t tests = pieces * (points.size() + count) + (count - pieces) * newPoints;
+    if (tests > kMaxPieceTests || !budget.Spend(tests)) {
+        return false;
+    }
+    work.extents.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        work.extents[i] = ExtentOf(points, segments[i]);
+    }
+    const Extent* const extents = work.extents.data();
+    auto inside = [](const Extent& box, const GridPoint& p) {
+        return p.x >= box.lowX && p.x <= box.highX && p.y >= box.lowY && p.y <= box.highY;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const Extent& box = extents[i];
+        const GridPoint& a = points[box.a];
+        const GridPoint& b = points[box.b];
+        if (!work.piece[i]) {
+            for (std::size_t k = firstNew; k < points.size(); ++k) {
+                if (inside(box, points[k]) && Orientation(a, b, points[k]) == 0) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (box.a == box.b) {
+            return false;
+        }
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            if (inside(box, points[k]) && static_cast<int>(k) != box.a && static_cast<int>(k) != box.b &&
+                Orientation(a, b, points[k]) == 0) {
+                return false;
+            }
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const Extent& other = extents[j];
+            if (j == i || other.highX < box.lowX || other.lowX > box.highX || other.highY < box.lowY ||
+                other.lowY > box.highY) {
+                continue;
+            }
+            const bool sharesA = other.a == box.a || other.b == box.a;
+            const bool sharesB = other.a == box.b || other.b == box.b;
+            if (sharesA && sharesB) {
+                return false;
+            }
+            if (sharesA || sharesB) {
+                continue;
+            }
+            const GridPoint& c = points[other.a];
+            const GridPoint& d = points[other.b];
+            if (Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
+                Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-KeyIndexTable::KeyIndexTable(std::size_t expected)
+void KeyIndexTable::Reset(std::size_t expected)
 {
     std::size_t capacity = 16;
     while (capacity < 2 * expected) {
         capacity *= 2;
     }
-    keys_.assign(capacity, kNoKey);
-    indices_.resize(capacity);
-}
-
-std::pair<int, bool> KeyIndexTable::FindOrInsert(std::uint64_t key, int index)
-{
-    if (2 * (count_ + 1) > keys_.size()) {
-        Grow();
+    if (slots_.size() < capacity) {
+        slots_.assign(capacity, {kNoKey, 0});
+    } else {
+        std::fill(slots_.begin(), slots_.end(), Slot{kNoKey, 0});
     }
-    const std::size_t mask = keys_.size() - 1;
-    for (std::size_t slot = SlotOf(key, mask);; slot = (slot + 1) & mask) {
-        if (keys_[slot] == key) {
-            return {indices_[slot], false};
-        }
-        if (keys_[slot] == kNoKey) {
-            keys_[slot] = key;
-            indices_[slot] = index;
-            ++count_;
-            return {index, true};
-        }
-    }
+    mask_ = slots_.size() - 1;
+    count_ = 0;
 }
 
 void KeyIndexTable::Grow()
 {
-    std::vector<std::uint64_t> keys(2 * keys_.size(), kNoKey);
-    std::vector<int> indices(keys.size());
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] != kNoKey) {
-            std::size_t slot = SlotOf(keys_[i], mask);
-            while (keys[slot] != kNoKey) {
+    std::vector<Slot> slots(2 * slots_.size(), {kNoKey, 0});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& from : slots_) {
+        if (from.key != kNoKey) {
+            std::size_t slot = SlotOf(from.key, mask);
+            while (slots[slot].key != kNoKey) {
                 slot = (slot + 1) & mask;
             }
-            keys[slot] = keys_[i];
-            indices[slot] = indices_[i];
+            slots[slot] = from;
         }
     }
-    keys_ = std::move(keys);
-    indices_ = std::move(indices);
-}
-
-int GridPoints::At(const GridPoint& p, int originalIndex)
-{
-    const std::uint64_t key = static_cast<std::uint64_t>(p.x + kGridLimit) << 32 |
-                              static_cast<std::uint64_t>(p.y + kGridLimit);
-    const auto [index, inserted] = atPosition_.FindOrInsert(key, static_cast<int>(points.size()));
-    if (inserted) {
-        points.push_back(p);
-        originalIndexOf.push_back(originalIndex);
-    }
-    return index;
+    slots_ = std::move(slots);
+    mask_ = mask;
 }
 
 // Cuts crossing segments at their crossing points until none cross.
 bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudget& budget)
 {
+    CrossingWork work;
     std::size_t added = 0;
+    std::size_t firstNew = 0;
     for (int round = 0;; ++round) {
-        segments = CutAtPoints(grid.points, segments, budget);
-        const auto crossings = FindCrossings(grid.points, segments, budget);
+        // After cuts, only the pieces and the new points can need more; most
+        // graphs are clear after one round of cuts, and checking that costs
+        // a fraction of a round.
+        if (round > 0 && ClearAfterCuts(grid.points, firstNew, segments, work, budget)) {
+            return true;
+        }
+        if (!CutAtPoints(grid.points, segments, budget, work)) {
+            return false;
+        }
+        FindCrossings(grid.points, segments, budget, work);
         if (budget.Exhausted()) {
             return false;
         }
-        if (crossings.empty()) {
+        if (work.crossings.empty()) {
             return true;
         }
-        if (round == kMaxCrossingRounds || added + crossings.size() > kMaxCrossingPoints) {
+        if (round == kMaxCrossingRounds || added + work.crossings.size() > kMaxCrossingPoints) {
             return false;
         }
-        added += crossings.size();
-        std::vector<std::vector<int>> cuts(segments.size());
-        for (const auto& [s, t] : crossings) {
-            const int point = grid.At(CrossingPoint(grid.points, segments[s], segments[t]), -1);
-            cuts[s].push_back(point);
-            cuts[t].push_back(point);
-        }
-        std::vector<Segment> next;
-        next.reserve(segments.size() + 2 * crossings.size());
-        std::vector<std::pair<std::int64_t, int>> ordered;
-        for (std::size_t s = 0; s < segments.size(); ++s) {
-            const Segment& segment = segments[s];
-            const GridPoint& a = grid.points[segment.a];
-            const GridPoint& b = grid.points[segment.b];
-            ordered.clear();
-            for (const int point : cuts[s]) {
-                ordered.push_back({Dot(a, b, grid.points[point]), point});
-            }
-            std::sort(ordered.begin(), ordered.end());
-            int from = segment.a;
-            for (const auto& [along, point] : ordered) {
-                next.push_back({from, point, segment.marker});
-                from = point;
-            }
-            next.push_back({from, segment.b, segment.marker});
-        }
-        segments = std::move(next);
+        added += work.crossings.size();
+        firstNew = grid.points.size();
+        CutAtCrossings(grid, segments, work);
     }
 }
 

@@ -34,28 +34,72 @@ class KeyIndexTable {
 public:
     static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
 
-    explicit KeyIndexTable(std::size_t expected);
+    explicit KeyIndexTable(std::size_t expected = 0) { Reset(expected); }
+
+    // Empties the table, with room for expected keys before it grows; keeps
+    // its block when that is large enough.
+    void Reset(std::size_t expected);
 
     // The index stored under key, and false; or, when there is none, stores
     // index under it and gives it back with true.
-    std::pair<int, bool> FindOrInsert(std::uint64_t key, int index);
+    std::pair<int, bool> FindOrInsert(std::uint64_t key, int index)
+    {
+        if (2 * (count_ + 1) > slots_.size()) {
+            Grow();
+        }
+        for (std::size_t slot = SlotOf(key, mask_);; slot = (slot + 1) & mask_) {
+            Slot& at = slots_[slot];
+            if (at.key == key) {
+                return {at.index, false};
+            }
+            if (at.key == kNoKey) {
+                at = {key, index};
+                ++count_;
+                return {index, true};
+            }
+        }
+    }
 
 private:
+    struct Slot {
+        std::uint64_t key;
+        int index;
+    };
+
+    static std::size_t SlotOf(std::uint64_t key, std::size_t mask)
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     void Grow();
 
-    std::vector<std::uint64_t> keys_;
-    std::vector<int> indices_;
+    // Keys and indices side by side: a probe reads one cache line.
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };
 
 // The points of the repaired graph: one per grid position.
 class GridPoints {
 public:
-    explicit GridPoints(std::size_t expected) : atPosition_(expected) {}
+    explicit GridPoints(std::size_t expected) : atPosition_(expected)
+    {
+        points.reserve(expected);
+        originalIndexOf.reserve(expected);
+    }
 
     // The index of the point at p, made with the given original index if
     // there is none yet (-1 for a crossing point).
-    int At(const GridPoint& p, int originalIndex);
+    int At(const GridPoint& p, int originalIndex)
+    {
+        const std::uint64_t key = static_cast<std::uint64_t>(p.x + kGridLimit) << 32 |
+                                  static_cast<std::uint64_t>(p.y + kGridLimit);
+        const auto [index, inserted] = atPosition_.FindOrInsert(key, static_cast<int>(points.size()));
+        if (inserted) {
+            points.push_back(p);
+            originalIndexOf.push_back(originalIndex);
+        }
+        return index;
+    }
 
     std::vector<GridPoint> points;
     std::vector<int> originalIndexOf;
