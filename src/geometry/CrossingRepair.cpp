@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace Velquin {
@@ -43,17 +45,109 @@ struct Cut {
     int point;
 };
 
+// An array of trivial values that each round writes in full before it
+// reads them: unlike a vector's resize, growing it fills nothing.
+template <typename T>
+class RoundArray {
+public:
+    T* Get(std::size_t count)
+    {
+        if (count > capacity_) {
+            capacity_ = count + count / 2;
+            values_.reset(new T[capacity_]);
+        }
+        return values_.get();
+    }
+    const T* Data() const { return values_.get(); }
+
+private:
+    std::unique_ptr<T[]> values_;
+    std::size_t capacity_ = 0;
+};
+
+// A set of 64-bit keys with linear probing, for the segments that
+// CutAtPoints has emitted: keys alone, so that emptying it fills half the
+// bytes of a KeyIndexTable. kNoKey is never a key.
+class KeySet {
+public:
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+    // Empties the set, with room for expected keys before it grows.
+    void Reset(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        if (capacity_ < capacity) {
+            keys_.reset(new std::uint64_t[capacity]);
+            capacity_ = capacity;
+        }
+        std::fill(keys_.get(), keys_.get() + capacity_, kNoKey);
+        count_ = 0;
+    }
+
+    // Whether key was new; it is in the set afterwards.
+    bool Insert(std::uint64_t key)
+    {
+        if (2 * (count_ + 1) > capacity_) {
+            Grow();
+        }
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t slot = SlotOf(key, mask);; slot = (slot + 1) & mask) {
+            if (keys_[slot] == key) {
+                return false;
+            }
+            if (keys_[slot] == kNoKey) {
+                keys_[slot] = key;
+                ++count_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static std::size_t SlotOf(std::uint64_t key, std::size_t mask)
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+
+    void Grow()
+    {
+        std::unique_ptr<std::uint64_t[]> old = std::move(keys_);
+        const std::size_t oldCapacity = capacity_;
+        capacity_ = 2 * oldCapacity;
+        keys_.reset(new std::uint64_t[capacity_]);
+        std::fill(keys_.get(), keys_.get() + capacity_, kNoKey);
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t i = 0; i < oldCapacity; ++i) {
+            if (old[i] != kNoKey) {
+                std::size_t slot = SlotOf(old[i], mask);
+                while (keys_[slot] != kNoKey) {
+                    slot = (slot + 1) & mask;
+                }
+                keys_[slot] = old[i];
+            }
+        }
+    }
+
+    std::unique_ptr<std::uint64_t[]> keys_;
+    std::size_t capacity_ = 0;
+    std::size_t count_ = 0;
+};
+
 // Working arrays of SettleCrossings, kept for all its rounds so that a round
 // reuses the blocks of the one before.
 struct CrossingWork {
-    std::vector<std::uint64_t> pointKeys;
-    std::vector<ScanPoint> byX;
+    RoundArray<std::uint64_t> pointKeys;
+    // The points sorted by x, byXCount of them.
+    RoundArray<ScanPoint> byX;
+    std::size_t byXCount = 0;
     std::vector<std::pair<std::int64_t, int>> inner;
-    KeyIndexTable emitted;
-    std::vector<Extent> extents;
-    std::vector<LowX> order;
-    std::vector<Extent> sorted;
-    std::vector<std::uint32_t> sortedSegment;
+    KeySet emitted;
+    RoundArray<Extent> extents;
+    RoundArray<LowX> order;
+    RoundArray<Extent> sorted;
     std::vector<std::pair<std::size_t, std::size_t>> crossings;
     std::vector<Cut> cuts;
     std::vector<Segment> next;
@@ -78,26 +172,27 @@ bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& seg
     // The points by x; the order among equal x does not matter, as the
     // points found on a segment are sorted along it.
     const std::size_t count = points.size();
-    work.pointKeys.resize(count);
+    std::uint64_t* const keys = work.pointKeys.Get(count);
     for (std::size_t i = 0; i < count; ++i) {
-        work.pointKeys[i] = static_cast<std::uint64_t>(points[i].x + kGridLimit) << 32 | i;
+        keys[i] = static_cast<std::uint64_t>(points[i].x + kGridLimit) << 32 | i;
     }
-    std::sort(work.pointKeys.begin(), work.pointKeys.end());
-    work.byX.resize(count);
+    std::sort(keys, keys + count);
+    ScanPoint* const scan = work.byX.Get(count);
+    work.byXCount = count;
     for (std::size_t k = 0; k < count; ++k) {
-        const auto i = static_cast<int>(work.pointKeys[k] & 0xffffffffu);
-        work.byX[k] = {static_cast<std::int32_t>(points[i].x), static_cast<std::int32_t>(points[i].y), i};
+        const auto i = static_cast<int>(keys[k] & 0xffffffffu);
+        scan[k] = {static_cast<std::int32_t>(points[i].x), static_cast<std::int32_t>(points[i].y), i};
     }
-    const ScanPoint* const byX = work.byX.data();
+    const ScanPoint* const byX = scan;
     const ScanPoint* const byXEnd = byX + count;
 
     std::vector<Segment>& out = work.next;
     out.clear();
     out.reserve(segments.size());
-    KeyIndexTable& emitted = work.emitted;
+    KeySet& emitted = work.emitted;
     emitted.Reset(segments.size());
     auto emit = [&](int a, int b, int marker) {
-        if (a != b && emitted.FindOrInsert(SegmentKey(a, b), 0).second) {
+        if (a != b && emitted.Insert(SegmentKey(a, b))) {
             out.push_back({a, b, marker});
         }
     };
@@ -145,21 +240,20 @@ void FindCrossings(const std::vector<GridPoint>& points, const std::vector<Segme
 {
     const std::size_t count = segments.size();
     work.crossings.clear();
-    work.order.resize(count);
-    work.extents.resize(count);
+    LowX* const order = work.order.Get(count);
+    Extent* const extents = work.extents.Get(count);
     for (std::size_t i = 0; i < count; ++i) {
-        work.extents[i] = ExtentOf(points, segments[i]);
-        work.order[i] = {work.extents[i].lowX, static_cast<std::uint32_t>(i)};
+        extents[i] = ExtentOf(points, segments[i]);
+        order[i] = {extents[i].lowX, static_cast<std::uint32_t>(i)};
     }
     // Compared by low x alone, as a sort of the indices by their segments'
     // low x: segments with one low x keep the order that such a sort gives
     // them, and with it the order of the crossings and their points.
-    std::sort(work.order.begin(), work.order.end(), [](const LowX& l, const LowX& r) { return l.lowX < r.lowX; });
-    work.sorted.resize(count);
+    std::sort(order, order + count, [](const LowX& l, const LowX& r) { return l.lowX < r.lowX; });
+    Extent* const sorted = work.sorted.Get(count);
     for (std::size_t k = 0; k < count; ++k) {
-        work.sorted[k] = work.extents[work.order[k].segment];
+        sorted[k] = extents[order[k].segment];
     }
-    const Extent* const sorted = work.sorted.data();
     for (std::size_t i = 0; i < count; ++i) {
         const Extent& box = sorted[i];
         const GridPoint& a = points[box.a];
@@ -175,7 +269,7 @@ void FindCrossings(const std::vector<GridPoint>& points, const std::vector<Segme
             const GridPoint& d = points[other.b];
             if (Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
                 Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0) {
-                work.crossings.emplace_back(work.order[i].segment, work.order[j].segment);
+                work.crossings.emplace_back(order[i].segment, order[j].segment);
             }
         }
         // One unit per pair whose x extents meet.
@@ -253,10 +347,11 @@ constexpr std::size_t kMaxPieceTests = std::size_t{1} << 16;
 // zero length, repeated or crossing another segment, no point on a piece's
 // interior and no new point (from firstNew on) on another segment's
 // interior. The segments that were not cut and the points from before the
-// round were clear of each other, so that is all a further round could
-// find; when this holds it would keep every segment as it is and find no
-// crossing. False too when the check would cost more than kMaxPieceTests or
-// the budget runs out: the caller then runs the whole round.
+// round (work.byX, as the round's CutAtPoints sorted them) were clear of
+// each other, so that is all a further round could find; when this holds
+// that round would keep every segment as it is and find no crossing. False
+// too when the check would cost more than kMaxPieceTests or the budget runs
+// out: the caller then runs the whole round.
 bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, const std::vector<Segment>& segments,
                     CrossingWork& work, WorkBudget& budget)
 {
@@ -270,11 +365,12 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
     if (tests > kMaxPieceTests || !budget.Spend(tests)) {
         return false;
     }
-    work.extents.resize(count);
+    Extent* const extents = work.extents.Get(count);
     for (std::size_t i = 0; i < count; ++i) {
-        work.extents[i] = ExtentOf(points, segments[i]);
+        extents[i] = ExtentOf(points, segments[i]);
     }
-    const Extent* const extents = work.extents.data();
+    const ScanPoint* const byX = work.byX.Data();
+    const ScanPoint* const byXEnd = byX + work.byXCount;
     auto inside = [](const Extent& box, const GridPoint& p) {
         return p.x >= box.lowX && p.x <= box.highX && p.y >= box.lowY && p.y <= box.highY;
     };
@@ -293,7 +389,17 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
         if (box.a == box.b) {
             return false;
         }
-        for (std::size_t k = 0; k < points.size(); ++k) {
+        // The points from before the round by x, as this round's CutAtPoints
+        // sorted them, then the new ones.
+        const ScanPoint* p = std::lower_bound(byX, byXEnd, box.lowX,
+                                              [](const ScanPoint& q, std::int32_t x) { return q.x < x; });
+        for (; p != byXEnd && p->x <= box.highX; ++p) {
+            if (p->y >= box.lowY && p->y <= box.highY && p->index != box.a && p->index != box.b &&
+                Orientation(a, b, {p->x, p->y}) == 0) {
+                return false;
+            }
+        }
+        for (std::size_t k = firstNew; k < points.size(); ++k) {
             if (inside(box, points[k]) && static_cast<int>(k) != box.a && static_cast<int>(k) != box.b &&
                 Orientation(a, b, points[k]) == 0) {
                 return false;
@@ -328,24 +434,27 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
 
 void KeyIndexTable::Reset(std::size_t expected)
 {
+    static_assert(~std::uint64_t{0} == kNoKey, "an empty slot's key has every bit set");
     std::size_t capacity = 16;
     while (capacity < 2 * expected) {
         capacity *= 2;
     }
-    if (slots_.size() < capacity) {
-        slots_.assign(capacity, {kNoKey, 0});
-    } else {
-        std::fill(slots_.begin(), slots_.end(), Slot{kNoKey, 0});
+    if (capacity_ < capacity) {
+        slots_.reset(new Slot[capacity]);
+        capacity_ = capacity;
     }
-    mask_ = slots_.size() - 1;
+    std::memset(static_cast<void*>(slots_.get()), 0xff, capacity_ * sizeof(Slot));
     count_ = 0;
 }
 
 void KeyIndexTable::Grow()
 {
-    std::vector<Slot> slots(2 * slots_.size(), {kNoKey, 0});
-    const std::size_t mask = slots.size() - 1;
-    for (const Slot& from : slots_) {
+    const std::size_t capacity = 2 * capacity_;
+    std::unique_ptr<Slot[]> slots(new Slot[capacity]);
+    std::memset(static_cast<void*>(slots.get()), 0xff, capacity * sizeof(Slot));
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < capacity_; ++i) {
+        const Slot& from = slots_[i];
         if (from.key != kNoKey) {
             std::size_t slot = SlotOf(from.key, mask);
             while (slots[slot].key != kNoKey) {
@@ -355,7 +464,7 @@ void KeyIndexTable::Grow()
         }
     }
     slots_ = std::move(slots);
-    mask_ = mask;
+    capacity_ = capacity;
 }
 
 // Cuts crossing segments at their crossing points until none cross.

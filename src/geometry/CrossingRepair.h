@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,10 +45,10 @@ public:
     // index under it and gives it back with true.
     std::pair<int, bool> FindOrInsert(std::uint64_t key, int index)
     {
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (2 * (count_ + 1) > capacity_) {
             Grow();
         }
-        for (std::size_t slot = SlotOf(key, mask_);; slot = (slot + 1) & mask_) {
+        for (std::size_t slot = SlotOf(key, capacity_ - 1);; slot = (slot + 1) & (capacity_ - 1)) {
             Slot& at = slots_[slot];
             if (at.key == key) {
                 return {at.index, false};
@@ -72,9 +73,10 @@ private:
     }
     void Grow();
 
-    // Keys and indices side by side: a probe reads one cache line.
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+    // Keys and indices side by side: a probe reads one cache line. Every
+    // byte of an empty slot is 0xff, so that emptying is one fill.
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t capacity_ = 0;
     std::size_t count_ = 0;
 };
 

@@ -100,15 +100,19 @@ void ClearKeepingCapacity(TriangulationInput& input)
 }
 
 // The graph on the grid, its crossings settled; false when it has fewer than
-// three points, all on one line, or its crossings do not settle.
-bool SettleOnGrid(const TriangulationInput& input, const GridScale& scale, WorkBudget& budget, GridPoints& grid,
-                  std::vector<GraphSegment>& segments)
+// three points, all on one line, or its crossings do not settle. whole: every
+// coordinate is a whole number below 2^24.
+bool SettleOnGrid(const TriangulationInput& input, bool whole, const GridScale& scale, WorkBudget& budget,
+                  GridPoints& grid, std::vector<GraphSegment>& segments)
 {
     const int count = input.PointCount();
     std::vector<int> gridIndexOf(static_cast<std::size_t>(count));
+    // Whole numbers below 2^24 scale by 2^shift, 0 <= shift <= 23, exactly:
+    // that is what the rounding gives, without its call.
+    const std::int64_t step = whole ? std::int64_t{1} << scale.Shift() : 0;
+    auto toGrid = [&](double v) { return whole ? static_cast<std::int64_t>(v) * step : scale.ToGrid(v); };
     for (int i = 0; i < count; ++i) {
-        gridIndexOf[i] =
-            grid.At({scale.ToGrid(input.coordinates[2 * i]), scale.ToGrid(input.coordinates[2 * i + 1])}, i);
+        gridIndexOf[i] = grid.At({toGrid(input.coordinates[2 * i]), toGrid(input.coordinates[2 * i + 1])}, i);
     }
     segments.reserve(input.segments.size() / 2);
     for (std::size_t s = 0; s + 1 < input.segments.size(); s += 2) {
@@ -130,31 +134,41 @@ void WriteRepairedGraph(const TriangulationInput& input, const GridScale& scale,
     TriangulationInput& out = repaired.input;
     const int count = input.PointCount();
     const std::size_t points = grid.points.size();
-    out.coordinates.reserve(2 * points);
-    out.pointMarkers.reserve(points);
-    repaired.originalIndexOf.reserve(points);
+    // Sized once and written through pointers: a push_back per value tests
+    // the capacity each time.
+    out.coordinates.resize(2 * points);
+    out.pointMarkers.resize(points);
+    repaired.originalIndexOf.resize(points);
+    double* coordinates = out.coordinates.data();
+    int* markers = out.pointMarkers.data();
+    int* originalIndexOf = repaired.originalIndexOf.data();
+    const std::size_t inputMarkers = input.pointMarkers.size();
     for (std::size_t k = 0; k < points; ++k) {
         const GridPoint& p = grid.points[k];
-        out.coordinates.push_back(scale.FromGrid(p.x));
-        out.coordinates.push_back(scale.FromGrid(p.y));
+        const double x = scale.FromGrid(p.x);
+        const double y = scale.FromGrid(p.y);
+        coordinates[2 * k] = x;
+        coordinates[2 * k + 1] = y;
         int original = grid.originalIndexOf[k];
         int marker = 0;
         if (original < 0) {
             original = count + static_cast<int>(repaired.addedCoordinates.size() / 2);
-            repaired.addedCoordinates.push_back(scale.FromGrid(p.x));
-            repaired.addedCoordinates.push_back(scale.FromGrid(p.y));
-        } else if (static_cast<std::size_t>(original) < input.pointMarkers.size()) {
+            repaired.addedCoordinates.push_back(x);
+            repaired.addedCoordinates.push_back(y);
+        } else if (static_cast<std::size_t>(original) < inputMarkers) {
             marker = input.pointMarkers[original];
         }
-        out.pointMarkers.push_back(marker);
-        repaired.originalIndexOf.push_back(original);
+        markers[k] = marker;
+        originalIndexOf[k] = original;
     }
-    out.segments.reserve(2 * segments.size());
-    out.segmentMarkers.reserve(segments.size());
-    for (const GraphSegment& s : segments) {
-        out.segments.push_back(s.a);
-        out.segments.push_back(s.b);
-        out.segmentMarkers.push_back(s.marker);
+    out.segments.resize(2 * segments.size());
+    out.segmentMarkers.resize(segments.size());
+    int* ends = out.segments.data();
+    int* segmentMarkers = out.segmentMarkers.data();
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        ends[2 * s] = segments[s].a;
+        ends[2 * s + 1] = segments[s].b;
+        segmentMarkers[s] = segments[s].marker;
     }
 }
 
@@ -186,12 +200,12 @@ std::vector<Extent> ItemsOf(const GridPoints& grid, const std::vector<GraphSegme
 
 // The full repair, for a graph that the no-repair check turned away or whose
 // coordinates are not all whole numbers below 2^24.
-bool RepairOnGrid(const TriangulationInput& input, double largest, const GridScale& scale, WorkBudget& budget,
-                  RepairedGraph& repaired)
+bool RepairOnGrid(const TriangulationInput& input, double largest, bool whole, const GridScale& scale,
+                  WorkBudget& budget, RepairedGraph& repaired)
 {
     GridPoints grid(static_cast<std::size_t>(input.PointCount()));
     std::vector<GraphSegment> segments;
-    if (!SettleOnGrid(input, scale, budget, grid, segments)) {
+    if (!SettleOnGrid(input, whole, scale, budget, grid, segments)) {
         return false;
     }
     WriteRepairedGraph(input, scale, grid, segments, repaired);
@@ -245,7 +259,7 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             return true;
         }
     }
-    return RepairOnGrid(input, largest, scale, budget, repaired);
+    return RepairOnGrid(input, largest, whole, scale, budget, repaired);
 }
 
 const TriangulationInput& TriangulatorGraphOf(const TriangulationInput& original, const RepairedGraph& repaired)
