@@ -143,17 +143,23 @@ struct CrossingWork {
     // The points sorted by x, byXCount of them.
     RoundArray<ScanPoint> byX;
     std::size_t byXCount = 0;
+    // Per point, its place in byX.
+    RoundArray<std::uint32_t> rankByX;
     std::vector<std::pair<std::int64_t, int>> inner;
     KeySet emitted;
     RoundArray<Extent> extents;
     RoundArray<LowX> order;
+    // The sweep's segments by low x, sortedCount of them; order[k].segment
+    // is the index of sorted[k].
     RoundArray<Extent> sorted;
+    std::size_t sortedCount = 0;
     std::vector<std::pair<std::size_t, std::size_t>> crossings;
+    // Per segment of the sweep, whether a crossing cut it.
+    RoundArray<unsigned char> crossed;
+    // The indices of the pieces after a round's cuts.
+    std::vector<std::size_t> pieceIndices;
     std::vector<Cut> cuts;
     std::vector<Segment> next;
-    // Per segment after a round's cuts, whether it is a piece of a segment
-    // that was cut (the others are the round's segments as they were).
-    std::vector<unsigned char> piece;
 };
 
 Extent ExtentOf(const std::vector<GridPoint>& points, const Segment& s)
@@ -179,9 +185,11 @@ bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& seg
     std::sort(keys, keys + count);
     ScanPoint* const scan = work.byX.Get(count);
     work.byXCount = count;
+    std::uint32_t* const rank = work.rankByX.Get(count);
     for (std::size_t k = 0; k < count; ++k) {
         const auto i = static_cast<int>(keys[k] & 0xffffffffu);
         scan[k] = {static_cast<std::int32_t>(points[i].x), static_cast<std::int32_t>(points[i].y), i};
+        rank[i] = static_cast<std::uint32_t>(k);
     }
     const ScanPoint* const byX = scan;
     const ScanPoint* const byXEnd = byX + count;
@@ -202,8 +210,12 @@ bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& seg
         const GridPoint& pb = points[s.b];
         const Extent box = ExtentOf(points, s);
         inner.clear();
-        const ScanPoint* const first =
-            std::lower_bound(byX, byXEnd, box.lowX, [](const ScanPoint& p, std::int32_t x) { return p.x < x; });
+        // The first point at the segment's low x: its endpoint there, or one
+        // before it at the same x.
+        const ScanPoint* first = byX + rank[pa.x <= pb.x ? s.a : s.b];
+        while (first != byX && first[-1].x == box.lowX) {
+            --first;
+        }
         const ScanPoint* p = first;
         for (; p != byXEnd && p->x <= box.highX; ++p) {
             if (p->y < box.lowY || p->y > box.highY || p->index == s.a || p->index == s.b) {
@@ -251,6 +263,7 @@ void FindCrossings(const std::vector<GridPoint>& points, const std::vector<Segme
     // them, and with it the order of the crossings and their points.
     std::sort(order, order + count, [](const LowX& l, const LowX& r) { return l.lowX < r.lowX; });
     Extent* const sorted = work.sorted.Get(count);
+    work.sortedCount = count;
     for (std::size_t k = 0; k < count; ++k) {
         sorted[k] = extents[order[k].segment];
     }
@@ -297,12 +310,15 @@ GridPoint CrossingPoint(const std::vector<GridPoint>& points, const Segment& s, 
 
 // Cuts the crossing segments of work.crossings at their crossing points
 // (new points of grid, or ones it has at their positions), into segments;
-// work.piece tells which segments are pieces of cut ones.
+// work.pieceIndices lists the pieces of cut ones, work.crossed the cut ones.
 void CutAtCrossings(GridPoints& grid, std::vector<Segment>& segments, CrossingWork& work)
 {
     std::vector<Cut>& cuts = work.cuts;
     cuts.clear();
+    unsigned char* const crossed = work.crossed.Get(segments.size());
+    std::fill(crossed, crossed + segments.size(), 0);
     for (const auto& [s, t] : work.crossings) {
+        crossed[s] = crossed[t] = 1;
         const int point = grid.At(CrossingPoint(grid.points, segments[s], segments[t]), -1);
         cuts.push_back({s, 0, point});
         cuts.push_back({t, 0, point});
@@ -320,20 +336,22 @@ void CutAtCrossings(GridPoints& grid, std::vector<Segment>& segments, CrossingWo
     std::vector<Segment>& next = work.next;
     next.clear();
     next.reserve(segments.size() + cuts.size());
-    work.piece.clear();
-    work.piece.reserve(segments.size() + cuts.size());
+    work.pieceIndices.clear();
     std::size_t c = 0;
     for (std::size_t s = 0; s < segments.size(); ++s) {
         const Segment& segment = segments[s];
         int from = segment.a;
-        const bool cut = c < cuts.size() && cuts[c].segment == s;
+        if (c == cuts.size() || cuts[c].segment != s) {
+            next.push_back(segment);
+            continue;
+        }
         for (; c < cuts.size() && cuts[c].segment == s; ++c) {
+            work.pieceIndices.push_back(next.size());
             next.push_back({from, cuts[c].point, segment.marker});
-            work.piece.push_back(1);
             from = cuts[c].point;
         }
+        work.pieceIndices.push_back(next.size());
         next.push_back({from, segment.b, segment.marker});
-        work.piece.push_back(cut ? 1 : 0);
     }
     segments.swap(next);
 }
@@ -356,39 +374,63 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
                     CrossingWork& work, WorkBudget& budget)
 {
     const std::size_t count = segments.size();
-    std::size_t pieces = 0;
-    for (const unsigned char p : work.piece) {
-        pieces += p;
-    }
+    const std::size_t pieces = work.pieceIndices.size();
     const std::size_t newPoints = points.size() - firstNew;
     const std::size_t tests = pieces * (points.size() + count) + (count - pieces) * newPoints;
     if (tests > kMaxPieceTests || !budget.Spend(tests)) {
         return false;
     }
-    Extent* const extents = work.extents.Get(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        extents[i] = ExtentOf(points, segments[i]);
-    }
-    const ScanPoint* const byX = work.byX.Data();
-    const ScanPoint* const byXEnd = byX + work.byXCount;
     auto inside = [](const Extent& box, const GridPoint& p) {
         return p.x >= box.lowX && p.x <= box.highX && p.y >= box.lowY && p.y <= box.highY;
     };
-    for (std::size_t i = 0; i < count; ++i) {
-        const Extent& box = extents[i];
-        const GridPoint& a = points[box.a];
-        const GridPoint& b = points[box.b];
-        if (!work.piece[i]) {
-            for (std::size_t k = firstNew; k < points.size(); ++k) {
-                if (inside(box, points[k]) && Orientation(a, b, points[k]) == 0) {
-                    return false;
-                }
-            }
+    // The segments that were not cut, against the new points. The sweep's
+    // segments are the round's before the cuts, by low x.
+    const Extent* const sorted = work.sorted.Data();
+    const std::size_t sortedCount = work.sortedCount;
+    const LowX* const order = work.order.Data();
+    const unsigned char* const crossed = work.crossed.Data();
+    for (std::size_t k = 0; k < sortedCount; ++k) {
+        if (crossed[order[k].segment]) {
             continue;
         }
+        const Extent& box = sorted[k];
+        for (std::size_t n = firstNew; n < points.size(); ++n) {
+            if (inside(box, points[n]) && Orientation(points[box.a], points[box.b], points[n]) == 0) {
+                return false;
+            }
+        }
+    }
+    Extent* const boxes = work.extents.Get(pieces);
+    for (std::size_t i = 0; i < pieces; ++i) {
+        boxes[i] = ExtentOf(points, segments[work.pieceIndices[i]]);
+    }
+    // A piece and another segment that meet do so within both boxes.
+    auto meets = [&points](const Extent& box, const Extent& other) {
+        if (other.highX < box.lowX || other.lowX > box.highX || other.highY < box.lowY || other.lowY > box.highY) {
+            return false;
+        }
+        const bool sharesA = other.a == box.a || other.b == box.a;
+        const bool sharesB = other.a == box.b || other.b == box.b;
+        if (sharesA || sharesB) {
+            // One shared end is how neighbours meet; two are a repeat.
+            return sharesA && sharesB;
+        }
+        const GridPoint& a = points[box.a];
+        const GridPoint& b = points[box.b];
+        const GridPoint& c = points[other.a];
+        const GridPoint& d = points[other.b];
+        return Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
+               Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0;
+    };
+    const ScanPoint* const byX = work.byX.Data();
+    const ScanPoint* const byXEnd = byX + work.byXCount;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const Extent& box = boxes[i];
         if (box.a == box.b) {
             return false;
         }
+        const GridPoint& a = points[box.a];
+        const GridPoint& b = points[box.b];
         // The points from before the round by x, as this round's CutAtPoints
         // sorted them, then the new ones.
         const ScanPoint* p = std::lower_bound(byX, byXEnd, box.lowX,
@@ -405,24 +447,15 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
                 return false;
             }
         }
-        for (std::size_t j = 0; j < count; ++j) {
-            const Extent& other = extents[j];
-            if (j == i || other.highX < box.lowX || other.lowX > box.highX || other.highY < box.lowY ||
-                other.lowY > box.highY) {
-                continue;
-            }
-            const bool sharesA = other.a == box.a || other.b == box.a;
-            const bool sharesB = other.a == box.b || other.b == box.b;
-            if (sharesA && sharesB) {
+        // The segments that were not cut, up to the piece's high x; then
+        // the other pieces.
+        for (std::size_t k = 0; k < sortedCount && sorted[k].lowX <= box.highX; ++k) {
+            if (!crossed[order[k].segment] && meets(box, sorted[k])) {
                 return false;
             }
-            if (sharesA || sharesB) {
-                continue;
-            }
-            const GridPoint& c = points[other.a];
-            const GridPoint& d = points[other.b];
-            if (Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
-                Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0) {
+        }
+        for (std::size_t j = 0; j < pieces; ++j) {
+            if (j != i && meets(box, boxes[j])) {
                 return false;
             }
         }
