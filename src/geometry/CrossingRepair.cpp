@@ -196,7 +196,8 @@ bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& seg
 
     std::vector<Segment>& out = work.next;
     out.clear();
-    out.reserve(segments.size());
+    // Headroom for the pieces of this round's cuts and the next one's.
+    out.reserve(segments.size() + segments.size() / 8 + 16);
     KeySet& emitted = work.emitted;
     emitted.Reset(segments.size());
     auto emit = [&](int a, int b, int marker) {
@@ -315,6 +316,9 @@ void CutAtCrossings(GridPoints& grid, std::vector<Segment>& segments, CrossingWo
 {
     std::vector<Cut>& cuts = work.cuts;
     cuts.clear();
+    // Sized at once: growing from nothing allocates at one, two, four...
+    cuts.reserve(2 * work.crossings.size());
+    work.pieceIndices.reserve(4 * work.crossings.size());
     unsigned char* const crossed = work.crossed.Get(segments.size());
     std::fill(crossed, crossed + segments.size(), 0);
     for (const auto& [s, t] : work.crossings) {

@@ -114,7 +114,8 @@ bool SettleOnGrid(const TriangulationInput& input, bool whole, const GridScale& 
     for (int i = 0; i < count; ++i) {
         gridIndexOf[i] = grid.At({toGrid(input.coordinates[2 * i]), toGrid(input.coordinates[2 * i + 1])}, i);
     }
-    segments.reserve(input.segments.size() / 2);
+    // Headroom for the pieces of the first round's cuts.
+    segments.reserve(input.segments.size() / 2 + input.segments.size() / 16 + 16);
     for (std::size_t s = 0; s + 1 < input.segments.size(); s += 2) {
         const int a = input.segments[s];
         const int b = input.segments[s + 1];
@@ -143,6 +144,8 @@ void WriteRepairedGraph(const TriangulationInput& input, const GridScale& scale,
     int* markers = out.pointMarkers.data();
     int* originalIndexOf = repaired.originalIndexOf.data();
     const std::size_t inputMarkers = input.pointMarkers.size();
+    repaired.addedCoordinates.reserve(
+        2 * static_cast<std::size_t>(std::count(grid.originalIndexOf.begin(), grid.originalIndexOf.end(), -1)));
     for (std::size_t k = 0; k < points; ++k) {
         const GridPoint& p = grid.points[k];
         const double x = scale.FromGrid(p.x);
