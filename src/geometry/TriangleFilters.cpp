@@ -11,43 +11,83 @@ namespace {
 
 constexpr std::size_t kMaxBands = 256;
 
+// Bands per sqrt(segment count): the filter asks about one point per
+// triangle, about as many as there are segments, so narrow bands, with few
+// segments to visit per point, pay for their longer build.
+constexpr std::size_t kBandsPerRoot = 2;
+
+// A segment that a horizontal line can cross, as the winding test reads it:
+// the line at y crosses it where low <= y < high (half-open, so that a line
+// through a vertex counts it once), and p lies on the side that counts when
+// Cross(dx, dy, p.x - ax, p.y - ay) > 0. For a segment that goes down, dx and
+// dy are negated, which negates that product exactly, so that one test
+// serves both directions.
+struct WindingSegment {
+    double low;
+    double high;
+    double ax;
+    double ay;
+    double dx;
+    double dy;
+    int step; // +1 going up, -1 going down
+};
+
 // The winding number of many points, each counted over only the segments of
-// its band.
+// its band. Horizontal segments cross no line and are left out.
 class BandedWinding {
 public:
     explicit BandedWinding(const SegmentView& segments)
-        : segments_(segments), bands_(segments.Count(), kMaxBands, [&](std::size_t s) {
-              const double y0 = segments.From(s).y;
-              const double y1 = segments.To(s).y;
-              return std::make_pair(std::min(y0, y1), std::max(y0, y1));
-          })
+        : crossing_(CrossingSegments(segments)),
+          bands_(crossing_.size(), kBandsPerRoot * static_cast<std::size_t>(std::sqrt(double(crossing_.size()))),
+                 kMaxBands, [&](std::size_t i) { return std::make_pair(crossing_[i].low, crossing_[i].high); })
     {
+        // One record per membership, laid out as the index's members, so
+        // that a point's band is one run of records.
+        const std::vector<std::size_t>& members = bands_.members();
+        banded_.resize(members.size());
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            banded_[m] = crossing_[members[m]];
+        }
     }
 
     // Non-zero where some contour fills p.
     int At(Point p) const
     {
+        const std::size_t band = bands_.bandOf(p.y);
+        const WindingSegment* s = banded_.data() + bands_.firstMember(band);
+        const WindingSegment* const last = banded_.data() + bands_.firstMember(band + 1);
         int winding = 0;
-        for (const std::size_t* s = bands_.begin(p.y); s != bands_.end(p.y); ++s) {
-            const Point a = segments_.From(*s);
-            const Point b = segments_.To(*s);
-            const bool upward = a.y <= p.y && p.y < b.y;
-            if (!upward && !(b.y <= p.y && p.y < a.y)) {
-                continue;
-            }
-            const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
-            if (upward && side > 0.0) {
-                ++winding;
-            } else if (!upward && side < 0.0) {
-                --winding;
+        for (; s != last; ++s) {
+            if (s->low <= p.y && p.y < s->high && Cross(s->dx, s->dy, p.x - s->ax, p.y - s->ay) > 0.0) {
+                winding += s->step;
             }
         }
         return winding;
     }
 
 private:
-    SegmentView segments_;
+    static std::vector<WindingSegment> CrossingSegments(const SegmentView& segments)
+    {
+        std::vector<WindingSegment> crossing;
+        crossing.reserve(segments.Count());
+        for (std::size_t s = 0; s < segments.Count(); ++s) {
+            const Point a = segments.From(s);
+            const Point b = segments.To(s);
+            if (a.y == b.y) {
+                continue;
+            }
+            const bool up = a.y < b.y;
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            crossing.push_back(
+                {up ? a.y : b.y, up ? b.y : a.y, a.x, a.y, up ? dx : -dx, up ? dy : -dy, up ? 1 : -1});
+        }
+        return crossing;
+    }
+
+    std::vector<WindingSegment> crossing_;
     BandIndex bands_;
+    std::vector<WindingSegment> banded_;
 };
 
 } // namespace
