@@ -22,10 +22,18 @@ constexpr std::size_t kMaxHoleSearchVisits = std::size_t{1} << 25;
 constexpr std::size_t kBandedFrom = 256;
 constexpr std::size_t kMaxBands = 256;
 
-// What the hole-point search reads: the segments, their bands along y
-// where there are many, and the budget.
+// A segment's endpoints, copied out of the graph's index and coordinate
+// arrays: the searches below read every segment many times over.
+struct SegmentEnds {
+    Point a;
+    Point b;
+};
+
+// What the hole-point search reads: the segments (their ends in order of
+// index), their bands along y where there are many, and the budget.
 struct HoleSearch {
     SegmentView segments;
+    const SegmentEnds* ends;
     const BandIndex* bands;
     WorkBudget& budget;
 };
@@ -60,15 +68,18 @@ void ForSegmentsAcross(const HoleSearch& search, Point p, Visit visit)
     }
 }
 
-RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
+// endsOf(s) gives segment s's ends, from the graph or from a copy.
+template <typename EndsOf>
+RaySurvey SurveyPointWith(const HoleSearch& search, EndsOf endsOf, Point p, std::size_t contour)
 {
     RaySurvey survey;
     double nearestRight = std::numeric_limits<double>::infinity();
     double nearestLeft = -std::numeric_limits<double>::infinity();
     const SegmentView& segments = search.segments;
     ForSegmentsAcross(search, p, [&](std::size_t s) {
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
+        const SegmentEnds ends = endsOf(s);
+        const Point a = ends.a;
+        const Point b = ends.b;
         if ((a.y < p.y && b.y < p.y) || (a.y > p.y && b.y > p.y)) {
             return;
         }
@@ -102,24 +113,45 @@ RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
     return survey;
 }
 
+RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
+{
+    if (search.ends != nullptr) {
+        return SurveyPointWith(
+            search, [ends = search.ends](std::size_t s) { return ends[s]; }, p, contour);
+    }
+    return SurveyPointWith(
+        search,
+        [&segments = search.segments](std::size_t s) {
+            return SegmentEnds{segments.From(s), segments.To(s)};
+        },
+        p, contour);
+}
+
 bool IsHoleRegionPoint(const RaySurvey& survey)
 {
     return !survey.onBoundary && survey.totalWinding == 0 && survey.contourWinding != 0;
 }
 
-// Distance along origin + t * direction to the first segment other than the
-// given one; infinity when the ray meets none.
-double Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment)
+// Distances along origin + t * direction and origin - t * direction to the
+// first segment other than the given one; infinity where the ray meets none.
+struct RayClearance {
+    double forward;
+    double backward;
+};
+
+// One scan serves both rays: for the direction negated, the denominator and
+// t below change sign exactly and u stays as it is, so that each ray sees
+// the values that a scan of its own would compute.
+RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment)
 {
-    const SegmentView& segments = search.segments;
-    search.budget.Spend(segments.Count());
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t s = 0; s < segments.Count(); ++s) {
+    const std::size_t count = search.segments.Count();
+    RayClearance nearest{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (std::size_t s = 0; s < count; ++s) {
         if (s == ownSegment) {
             continue;
         }
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
+        const Point a = search.ends[s].a;
+        const Point b = search.ends[s].b;
         const double ex = b.x - a.x;
         const double ey = b.y - a.y;
         const double denominator = Cross(direction.x, direction.y, ex, ey);
@@ -130,8 +162,13 @@ double Clearance(const HoleSearch& search, Point origin, Point direction, std::s
         const double oy = a.y - origin.y;
         const double t = Cross(ox, oy, ex, ey) / denominator;
         const double u = Cross(ox, oy, direction.x, direction.y) / denominator;
-        if (t > 0.0 && u >= 0.0 && u <= 1.0 && t < nearest) {
-            nearest = t;
+        if (!(u >= 0.0 && u <= 1.0)) {
+            continue;
+        }
+        if (t > 0.0) {
+            nearest.forward = std::min(nearest.forward, t);
+        } else if (-t > 0.0) {
+            nearest.backward = std::min(nearest.backward, -t);
         }
     }
     return nearest;
@@ -145,14 +182,21 @@ double Clearance(const HoleSearch& search, Point origin, Point direction, std::s
 bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t s, double innerSide, Point& found,
                       double& bestRoom)
 {
-    const SegmentView& segments = search.segments;
-    const Point a = segments.From(s);
-    const Point b = segments.To(s);
+    const Point a = search.ends[s].a;
+    const Point b = search.ends[s].b;
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-    for (const double side : {innerSide, -innerSide}) {
-        const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
-        const double room = Clearance(search, middle, normal, s) * 0.5;
+    // The other side's normal is this one negated, exactly.
+    const Point inner{-(b.y - a.y) / length * innerSide, (b.x - a.x) / length * innerSide};
+    // Each side is charged a scan of all segments, as if it had its own.
+    search.budget.Spend(search.segments.Count());
+    const RayClearance clearance = Clearance(search, middle, inner, s);
+    for (const bool innerFirst : {true, false}) {
+        if (!innerFirst) {
+            search.budget.Spend(search.segments.Count());
+        }
+        const Point normal = innerFirst ? inner : Point{-inner.x, -inner.y};
+        const double room = (innerFirst ? clearance.forward : clearance.backward) * 0.5;
         if (!std::isfinite(room) || room <= bestRoom) {
             continue;
         }
@@ -175,14 +219,13 @@ bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t
 bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::size_t begin, std::size_t end,
                          double innerSide, Point& found)
 {
-    const SegmentView& segments = search.segments;
     constexpr std::size_t kLongest = 6;
     std::size_t longest[kLongest];
     double longestLength[kLongest];
     std::size_t kept = 0;
     for (std::size_t s = begin; s < end; ++s) {
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
+        const Point a = search.ends[s].a;
+        const Point b = search.ends[s].b;
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         std::size_t at = kept < kLongest ? kept++ : kLongest;
         while (at > 0 && longestLength[at - 1] < length) {
@@ -238,7 +281,21 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         });
     }
     WorkBudget budget(kMaxHoleSearchVisits);
-    const HoleSearch search{segments, bands.get(), budget};
+    HoleSearch search{segments, nullptr, bands.get(), budget};
+    // The search beside a contour's segments reads every segment a dozen
+    // times over, from a copy of their ends made when it first runs; one
+    // survey of the average reads them once and is cheaper without.
+    std::unique_ptr<SegmentEnds[]> ends;
+    auto copyEnds = [&] {
+        if (ends) {
+            return;
+        }
+        ends.reset(new SegmentEnds[segments.Count()]);
+        for (std::size_t s = 0; s < segments.Count(); ++s) {
+            ends[s] = {segments.From(s), segments.To(s)};
+        }
+        search.ends = ends.get();
+    };
     for (std::size_t c = 0; c < contours && !budget.Exhausted(); ++c) {
         const std::size_t begin = cleaned.contourSegmentBegin[c];
         const std::size_t end = cleaned.contourSegmentBegin[c + 1];
@@ -266,8 +323,9 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         // A contour that turns counter-clockwise has its inside on the left
         // of its segments.
         const double innerSide = cleaned.contourDoubledArea[c] >= 0.0 ? 1.0 : -1.0;
-        if (!(IsHoleRegionPoint(survey) && besideContour) &&
-            !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
+        if (IsHoleRegionPoint(survey) && besideContour) {
+            // The average stands for the hole.
+        } else if (copyEnds(), !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
             continue;
         }
         if (holes.empty()) {
