@@ -32,6 +32,7 @@ struct SegmentEnds {
 // What the hole-point search reads: the segments (their ends in order of
 // index), their bands along y where there are many, and the budget.
 struct HoleSearch {
+    const TriangulationInput& input;
     SegmentView segments;
     const SegmentEnds* ends;
     const BandIndex* bands;
@@ -62,39 +63,76 @@ void ForSegmentsAcross(const HoleSearch& search, Point p, Visit visit)
         }
         return;
     }
-    search.budget.Spend(search.segments.Count());
-    for (std::size_t s = 0; s < search.segments.Count(); ++s) {
+    const std::size_t count = search.segments.Count();
+    search.budget.Spend(count);
+    for (std::size_t s = 0; s < count; ++s) {
         visit(s);
     }
 }
 
-// endsOf(s) gives segment s's ends, from the graph or from a copy.
-template <typename EndsOf>
-RaySurvey SurveyPointWith(const HoleSearch& search, EndsOf endsOf, Point p, std::size_t contour)
+// Segment ends read from the graph's index and coordinate arrays.
+class GraphEnds {
+public:
+    explicit GraphEnds(const TriangulationInput& input)
+        : segments_(input.segments.data()), coordinates_(input.coordinates.data())
+    {
+    }
+    double AY(std::size_t s) const { return coordinates_[2 * Index(2 * s) + 1]; }
+    double BY(std::size_t s) const { return coordinates_[2 * Index(2 * s + 1) + 1]; }
+    double AX(std::size_t s) const { return coordinates_[2 * Index(2 * s)]; }
+    double BX(std::size_t s) const { return coordinates_[2 * Index(2 * s + 1)]; }
+
+private:
+    std::size_t Index(std::size_t k) const { return static_cast<std::size_t>(segments_[k]); }
+
+    const int* segments_;
+    const double* coordinates_;
+};
+
+// Segment ends read from their copy.
+class CopiedEnds {
+public:
+    explicit CopiedEnds(const SegmentEnds* ends) : ends_(ends) {}
+    double AY(std::size_t s) const { return ends_[s].a.y; }
+    double BY(std::size_t s) const { return ends_[s].b.y; }
+    double AX(std::size_t s) const { return ends_[s].a.x; }
+    double BX(std::size_t s) const { return ends_[s].b.x; }
+
+private:
+    const SegmentEnds* ends_;
+};
+
+// Most segments lie above or below the line: their y coordinates alone tell,
+// and their x coordinates are read only for the others.
+template <typename Ends>
+RaySurvey SurveyPointWith(const HoleSearch& search, Ends ends, Point p, std::size_t contour)
 {
     RaySurvey survey;
     double nearestRight = std::numeric_limits<double>::infinity();
     double nearestLeft = -std::numeric_limits<double>::infinity();
     const SegmentView& segments = search.segments;
-    ForSegmentsAcross(search, p, [&](std::size_t s) {
-        const SegmentEnds ends = endsOf(s);
-        const Point a = ends.a;
-        const Point b = ends.b;
-        if ((a.y < p.y && b.y < p.y) || (a.y > p.y && b.y > p.y)) {
+    const double px = p.x;
+    const double py = p.y;
+    ForSegmentsAcross(search, p, [&, px, py](std::size_t s) {
+        const double ay = ends.AY(s);
+        const double by = ends.BY(s);
+        if ((ay < py && by < py) || (ay > py && by > py)) {
             return;
         }
-        const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
-        if (side == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x)) {
+        const Point a{ends.AX(s), ay};
+        const Point b{ends.BX(s), by};
+        const double side = Cross(b.x - a.x, b.y - a.y, px - a.x, py - a.y);
+        if (side == 0.0 && std::min(a.x, b.x) <= px && px <= std::max(a.x, b.x)) {
             survey.onBoundary = true;
         }
         // Crossings of the line, counted half-open in y so that a line
         // through a vertex counts it once; the winding counts those to the
         // right of p.
-        const bool upward = a.y <= p.y && p.y < b.y;
-        if (!upward && !(b.y <= p.y && p.y < a.y)) {
+        const bool upward = a.y <= py && py < b.y;
+        if (!upward && !(b.y <= py && py < a.y)) {
             return;
         }
-        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
         if ((side > 0.0) == upward && side != 0.0) {
             const int step = upward ? 1 : -1;
             survey.totalWinding += step;
@@ -116,15 +154,9 @@ RaySurvey SurveyPointWith(const HoleSearch& search, EndsOf endsOf, Point p, std:
 RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
 {
     if (search.ends != nullptr) {
-        return SurveyPointWith(
-            search, [ends = search.ends](std::size_t s) { return ends[s]; }, p, contour);
+        return SurveyPointWith(search, CopiedEnds(search.ends), p, contour);
     }
-    return SurveyPointWith(
-        search,
-        [&segments = search.segments](std::size_t s) {
-            return SegmentEnds{segments.From(s), segments.To(s)};
-        },
-        p, contour);
+    return SurveyPointWith(search, GraphEnds(search.input), p, contour);
 }
 
 bool IsHoleRegionPoint(const RaySurvey& survey)
@@ -141,11 +173,16 @@ struct RayClearance {
 
 // One scan serves both rays: for the direction negated, the denominator and
 // t below change sign exactly and u stays as it is, so that each ray sees
-// the values that a scan of its own would compute.
-RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment)
+// the values that a scan of its own would compute. The caller wants a ray's
+// distance only where half of it is more than bestRoom: the scan ends once
+// both rays have met a segment that close.
+RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment,
+                       double bestRoom)
 {
     const std::size_t count = search.segments.Count();
     RayClearance nearest{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    bool forwardClose = false;
+    bool backwardClose = false;
     for (std::size_t s = 0; s < count; ++s) {
         if (s == ownSegment) {
             continue;
@@ -160,15 +197,20 @@ RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, 
         }
         const double ox = a.x - origin.x;
         const double oy = a.y - origin.y;
-        const double t = Cross(ox, oy, ex, ey) / denominator;
         const double u = Cross(ox, oy, direction.x, direction.y) / denominator;
         if (!(u >= 0.0 && u <= 1.0)) {
             continue;
         }
+        const double t = Cross(ox, oy, ex, ey) / denominator;
         if (t > 0.0) {
             nearest.forward = std::min(nearest.forward, t);
+            forwardClose = forwardClose || t * 0.5 <= bestRoom;
         } else if (-t > 0.0) {
             nearest.backward = std::min(nearest.backward, -t);
+            backwardClose = backwardClose || -t * 0.5 <= bestRoom;
+        }
+        if (forwardClose && backwardClose) {
+            break;
         }
     }
     return nearest;
@@ -190,7 +232,7 @@ bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t
     const Point inner{-(b.y - a.y) / length * innerSide, (b.x - a.x) / length * innerSide};
     // Each side is charged a scan of all segments, as if it had its own.
     search.budget.Spend(search.segments.Count());
-    const RayClearance clearance = Clearance(search, middle, inner, s);
+    const RayClearance clearance = Clearance(search, middle, inner, s, bestRoom);
     for (const bool innerFirst : {true, false}) {
         if (!innerFirst) {
             search.budget.Spend(search.segments.Count());
@@ -281,7 +323,7 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         });
     }
     WorkBudget budget(kMaxHoleSearchVisits);
-    HoleSearch search{segments, nullptr, bands.get(), budget};
+    HoleSearch search{cleaned.input, segments, nullptr, bands.get(), budget};
     // The search beside a contour's segments reads every segment a dozen
     // times over, from a copy of their ends made when it first runs; one
     // survey of the average reads them once and is cheaper without.
