@@ -22,22 +22,13 @@ public:
     // maxBands.
     template <typename Range>
     BandIndex(std::size_t count, std::size_t maxBands, Range range)
-        : BandIndex(count, static_cast<std::size_t>(std::sqrt(double(count))), maxBands, range)
-    {
-    }
-
-    // As above with about bandsWanted bands, at most maxBands: for a caller
-    // that asks about as many coordinates as there are items, where bands
-    // narrower than sqrt(count) pay for themselves.
-    template <typename Range>
-    BandIndex(std::size_t count, std::size_t bandsWanted, std::size_t maxBands, Range range)
     {
         for (std::size_t i = 0; i < count; ++i) {
             const auto [l, h] = range(i);
             low_ = std::min(low_, l);
             high_ = std::max(high_, h);
         }
-        bands_ = std::max<std::size_t>(1, std::min(maxBands, bandsWanted));
+        bands_ = std::max<std::size_t>(1, std::min(maxBands, static_cast<std::size_t>(std::sqrt(double(count)))));
         SetBandWidth();
         // Long items go into many bands; fewer bands keep the memberships
         // (memory and time) within a few per item.
@@ -71,15 +62,6 @@ public:
     // The items of v's band, in increasing order.
     const std::size_t* begin(double v) const { return members_.data() + begin_[Band(v)]; }
     const std::size_t* end(double v) const { return members_.data() + begin_[Band(v) + 1]; }
-
-    // The band of v, and where each band's items lie among all memberships:
-    // band b holds members()[firstMember(b)] ... members()[firstMember(b + 1) - 1].
-    // For a caller that keeps its own record per membership, laid out as
-    // members() is, and finds v's band once.
-    std::size_t bandOf(double v) const { return Band(v); }
-    std::size_t bandCount() const { return bands_; }
-    std::size_t firstMember(std::size_t band) const { return begin_[band]; }
-    const std::vector<std::size_t>& members() const { return members_; }
 
 private:
     void SetBandWidth()

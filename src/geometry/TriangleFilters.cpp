@@ -1,20 +1,15 @@
 #include "geometry/TriangleFilters.h"
 
-#include "geometry/BandIndex.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace Velquin {
 namespace {
-
-constexpr std::size_t kMaxBands = 256;
-
-// Bands per sqrt(segment count): the filter asks about one point per
-// triangle, about as many as there are segments, so narrow bands, with few
-// segments to visit per point, pay for their longer build.
-constexpr std::size_t kBandsPerRoot = 2;
 
 // A segment that a horizontal line can cross, as the winding test reads it:
 // the line at y crosses it where low <= y < high (half-open, so that a line
@@ -32,62 +27,33 @@ struct WindingSegment {
     int step; // +1 going up, -1 going down
 };
 
-// The winding number of many points, each counted over only the segments of
-// its band. Horizontal segments cross no line and are left out.
-class BandedWinding {
-public:
-    explicit BandedWinding(const SegmentView& segments)
-        : crossing_(CrossingSegments(segments)),
-          bands_(crossing_.size(), kBandsPerRoot * static_cast<std::size_t>(std::sqrt(double(crossing_.size()))),
-                 kMaxBands, [&](std::size_t i) { return std::make_pair(crossing_[i].low, crossing_[i].high); })
-    {
-        // One record per membership, laid out as the index's members, so
-        // that a point's band is one run of records.
-        const std::vector<std::size_t>& members = bands_.members();
-        banded_.resize(members.size());
-        for (std::size_t m = 0; m < members.size(); ++m) {
-            banded_[m] = crossing_[members[m]];
+// The segments that a horizontal line can cross, by increasing low end.
+// Horizontal segments cross none and are left out.
+std::vector<WindingSegment> CrossingSegments(const SegmentView& segments)
+{
+    std::vector<WindingSegment> crossing;
+    crossing.reserve(segments.Count());
+    for (std::size_t s = 0; s < segments.Count(); ++s) {
+        const Point a = segments.From(s);
+        const Point b = segments.To(s);
+        if (a.y == b.y) {
+            continue;
         }
+        const bool up = a.y < b.y;
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        crossing.push_back({up ? a.y : b.y, up ? b.y : a.y, a.x, a.y, up ? dx : -dx, up ? dy : -dy, up ? 1 : -1});
     }
+    std::sort(crossing.begin(), crossing.end(),
+              [](const WindingSegment& l, const WindingSegment& r) { return l.low < r.low; });
+    return crossing;
+}
 
-    // Non-zero where some contour fills p.
-    int At(Point p) const
-    {
-        const std::size_t band = bands_.bandOf(p.y);
-        const WindingSegment* s = banded_.data() + bands_.firstMember(band);
-        const WindingSegment* const last = banded_.data() + bands_.firstMember(band + 1);
-        int winding = 0;
-        for (; s != last; ++s) {
-            if (s->low <= p.y && p.y < s->high && Cross(s->dx, s->dy, p.x - s->ax, p.y - s->ay) > 0.0) {
-                winding += s->step;
-            }
-        }
-        return winding;
-    }
-
-private:
-    static std::vector<WindingSegment> CrossingSegments(const SegmentView& segments)
-    {
-        std::vector<WindingSegment> crossing;
-        crossing.reserve(segments.Count());
-        for (std::size_t s = 0; s < segments.Count(); ++s) {
-            const Point a = segments.From(s);
-            const Point b = segments.To(s);
-            if (a.y == b.y) {
-                continue;
-            }
-            const bool up = a.y < b.y;
-            const double dx = b.x - a.x;
-            const double dy = b.y - a.y;
-            crossing.push_back(
-                {up ? a.y : b.y, up ? b.y : a.y, a.x, a.y, up ? dx : -dx, up ? dy : -dy, up ? 1 : -1});
-        }
-        return crossing;
-    }
-
-    std::vector<WindingSegment> crossing_;
-    BandIndex bands_;
-    std::vector<WindingSegment> banded_;
+// Where a triangle's winding is tested.
+struct Centroid {
+    double x;
+    double y;
+    std::size_t triangle;
 };
 
 } // namespace
@@ -138,17 +104,53 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
 
     // Every triangle lies within one region bounded by segments, so the
     // winding at its centroid is the region's.
-    const BandedWinding winding(SegmentView{input});
+    const std::size_t count = triangles.size() / 3;
+    std::vector<Centroid> centroids(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const Point a = pointAt(triangles[3 * t]);
+        const Point b = pointAt(triangles[3 * t + 1]);
+        const Point c = pointAt(triangles[3 * t + 2]);
+        centroids[t] = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t};
+    }
+    // The centroids go up the glyph, and the segments that the line through
+    // the current one crosses are kept at hand, in crossing[first, next):
+    // those whose low end it has passed, less those whose high end it has
+    // passed, which no later centroid's line crosses either and which are
+    // swapped to the front. Each centroid tests only the segments that its
+    // line crosses.
+    std::sort(centroids.begin(), centroids.end(), [](const Centroid& l, const Centroid& r) { return l.y < r.y; });
+    std::vector<WindingSegment> crossing = CrossingSegments(SegmentView{input});
+    const std::size_t crossingCount = crossing.size();
+    // An unfilled triangle is marked by its first index, which no vertex has.
+    constexpr std::uint32_t kUnfilled = std::numeric_limits<std::uint32_t>::max();
+    std::size_t first = 0;
+    std::size_t next = 0;
+    for (const Centroid& p : centroids) {
+        while (next < crossingCount && crossing[next].low <= p.y) {
+            ++next;
+        }
+        int winding = 0;
+        for (std::size_t i = first; i < next; ++i) {
+            const WindingSegment& s = crossing[i];
+            if (s.high <= p.y) {
+                std::swap(crossing[first++], crossing[i]);
+                continue;
+            }
+            if (Cross(s.dx, s.dy, p.x - s.ax, p.y - s.ay) > 0.0) {
+                winding += s.step;
+            }
+        }
+        if (winding == 0) {
+            triangles[3 * p.triangle] = kUnfilled;
+        }
+    }
+
     std::size_t kept = 0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Point a = pointAt(triangles[t]);
-        const Point b = pointAt(triangles[t + 1]);
-        const Point c = pointAt(triangles[t + 2]);
-        const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-        if (winding.At(centroid) != 0) {
-            std::copy(triangles.begin() + static_cast<std::ptrdiff_t>(t),
-                      triangles.begin() + static_cast<std::ptrdiff_t>(t + 3),
-                      triangles.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (std::size_t t = 0; t < count; ++t) {
+        if (triangles[3 * t] != kUnfilled) {
+            triangles[kept] = triangles[3 * t];
+            triangles[kept + 1] = triangles[3 * t + 1];
+            triangles[kept + 2] = triangles[3 * t + 2];
             kept += 3;
         }
     }
