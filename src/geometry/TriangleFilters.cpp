@@ -1,7 +1,6 @@
 #include "geometry/TriangleFilters.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>

@@ -96,4 +96,35 @@ TEST(MeshInput, HolePointMovesOffTheIslandThatCoversTheAverage)
     EXPECT_FALSE(x >= 40 && x <= 56 && y >= 40 && y <= 56);
 }
 
+// Where the average lies on an island, the hole point lies beside one of the
+// hole contour's segments, halfway from its middle to the next segment
+// across; a later segment with more room replaces an earlier one.
+TEST(MeshInput, HolePointLiesHalfwayAcrossFromTheSegmentWithTheMostRoom)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> island;
+        double x, y;
+    };
+    const std::vector<Case> cases = {
+        // Beside the left side, halfway to the island; the other sides have
+        // no more room.
+        {"centred island", {40, 40, 56, 40, 56, 56, 40, 56}, 28, 48},
+        // The left side has room 2 up to the island, the top side 32 down to
+        // the bottom side.
+        {"island near the left side", {20, 40, 30, 40, 30, 56, 20, 56}, 48, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HandOutline outline = HandOutline()
+                                        .Contour(1, {0, 0, 96, 0, 96, 96, 0, 96})
+                                        .Contour(0, {16, 16, 16, 80, 80, 80, 80, 16})
+                                        .Contour(1, c.island);
+        const CleanedOutline cleaned = Cleaned(outline);
+        ASSERT_EQ(cleaned.input.holes.size(), 2u);
+        EXPECT_EQ(cleaned.input.holes[0], c.x);
+        EXPECT_EQ(cleaned.input.holes[1], c.y);
+    }
+}
+
 } // namespace
