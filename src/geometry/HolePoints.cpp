@@ -365,10 +365,11 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         // A contour that turns counter-clockwise has its inside on the left
         // of its segments.
         const double innerSide = cleaned.contourDoubledArea[c] >= 0.0 ? 1.0 : -1.0;
-        if (IsHoleRegionPoint(survey) && besideContour) {
-            // The average stands for the hole.
-        } else if (copyEnds(), !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
-            continue;
+        if (!(IsHoleRegionPoint(survey) && besideContour)) {
+            copyEnds();
+            if (!FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
+                continue;
+            }
         }
         if (holes.empty()) {
             // At most one point per remaining contour, in one allocation.
