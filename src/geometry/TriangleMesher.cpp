@@ -72,24 +72,36 @@ bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>&
     in.holelist = holes.empty() ? nullptr : const_cast<double*>(holes.data());
     in.numberofholes = static_cast<int>(holes.size() / 2);
 
-    triangulateio out{};
-    TriangulatorOutputArrays release(out);
-    char switches[] = "pzQ";
-    TriangulateCall call{switches, &in, &out};
-    if (!RunTriangulatorGuarded(&Triangulate, &call)) {
-        // The triangulator gave up and the guard freed what it held.
-        out = triangulateio{};
-        return false;
+    // Only the triangles are asked for: no output points (N), segments (P)
+    // or boundary markers (B), which the triangulator would otherwise
+    // allocate and fill for nothing. The graph reaching it has no crossing
+    // segments, so it adds no points; should it add some, the call runs
+    // again with the points written, to have their coordinates.
+    char trianglesOnly[] = "pzQNPBl";
+    char withPoints[] = "pzQPBl";
+    for (char* switches : {trianglesOnly, withPoints}) {
+        triangulateio out{};
+        TriangulatorOutputArrays release(out);
+        TriangulateCall call{switches, &in, &out};
+        if (!RunTriangulatorGuarded(&Triangulate, &call)) {
+            // The triangulator gave up and the guard freed what it held.
+            out = triangulateio{};
+            return false;
+        }
+        const bool pointsAdded = out.numberofpoints > in.numberofpoints;
+        if (pointsAdded && out.pointlist == nullptr) {
+            continue;
+        }
+        if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
+            const int* triangles = out.trianglelist;
+            output.triangles.assign(triangles, triangles + 3 * static_cast<std::size_t>(out.numberoftriangles));
+        }
+        if (pointsAdded) {
+            output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints, out.pointlist + 2 * out.numberofpoints);
+        }
+        return true;
     }
-
-    if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
-        const int* triangles = out.trianglelist;
-        output.triangles.assign(triangles, triangles + 3 * static_cast<std::size_t>(out.numberoftriangles));
-    }
-    if (out.pointlist != nullptr && out.numberofpoints > in.numberofpoints) {
-        output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints, out.pointlist + 2 * out.numberofpoints);
-    }
-    return true;
+    return false;
 }
 
 } // namespace Velquin
