@@ -203,7 +203,7 @@ bool RepairOnGrid(const TriangulationInput& input, double largest, const GridSca
 
 } // namespace
 
-bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
+bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired, RepairScope scope)
 {
     ClearKeepingCapacity(repaired.input);
     repaired.unchanged = false;
@@ -244,6 +244,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             repaired.unchanged = true;
             return true;
         }
+    }
+    if (scope == RepairScope::OnlyIfUnchanged) {
+        return false;
     }
     return RepairOnGrid(input, largest, scale, budget, repaired);
 }
