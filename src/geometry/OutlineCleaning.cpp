@@ -131,6 +131,7 @@ public:
             if (!IsFinite(p)) {
                 return false;
             }
+            NoteCoordinates(p);
             const int index = static_cast<int>(pointCount_);
             const int existing = mergeAll_ ? table_.FindOrInsert(p, index, coordinates_) : RepeatedPoint(p, k, first, last);
             if (existing != PositionTable::kEmpty) {
@@ -173,6 +174,21 @@ public:
             doubledArea += Cross(a.x, a.y, b.x, b.y);
         }
         cleaned_.contourDoubledArea[c] = doubledArea;
+        // A contour whose points all lie at one position leaves a point on
+        // no segment.
+        if (segmentCount_ == cleaned_.contourSegmentBegin[c] && first <= last) {
+            pointsOffSegments_ = true;
+        }
+    }
+
+    // The facts of the graph written so far.
+    GraphFacts Facts() const
+    {
+        GraphFacts facts;
+        facts.largest = largest_;
+        facts.whole = whole_;
+        facts.segmentsWellFormed = !pointsOffSegments_;
+        return facts;
     }
 
     // Cuts the arrays to what was written, keeping the segment starts of
@@ -190,6 +206,21 @@ public:
     std::size_t PointCount() const { return pointCount_; }
 
 private:
+    void NoteCoordinates(const vqk::Vector2& p)
+    {
+        const double x = p.x;
+        const double y = p.y;
+        const double magnitude = std::max(std::fabs(x), std::fabs(y));
+        largest_ = std::max(largest_, magnitude);
+        // No branch per point: nearly every outline is whole.
+        if (magnitude < static_cast<double>(kGridLimit)) {
+            whole_ &= static_cast<double>(static_cast<std::int32_t>(x)) == x &&
+                      static_cast<double>(static_cast<std::int32_t>(y)) == y;
+        } else {
+            whole_ = false;
+        }
+    }
+
     // For PositionMerging::Repeats: the input point that p repeats, the one
     // of the edge before or, at a contour's last edge, of its first edge;
     // else kEmpty.
@@ -225,6 +256,9 @@ private:
     static constexpr std::size_t kLocalIndices = 1024;
     int localIndices_[kLocalIndices];
     bool mergeAll_;
+    double largest_ = 0.0;
+    bool whole_ = true;
+    bool pointsOffSegments_ = false;
     PositionTable table_;
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;
@@ -258,6 +292,7 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
     cleaned.contourSegmentBegin[contours] = writer.SegmentCount();
     writer.Finish(contours + 1);
     cleaned.triangulable = writer.PointCount() >= 3;
+    cleaned.facts = writer.Facts();
 }
 
 } // namespace Velquin

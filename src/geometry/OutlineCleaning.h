@@ -47,6 +47,8 @@ struct CleanedOutline {
     // PositionMerging::All.
     bool pointsShared = false;
     PositionMerging positionsMerged = PositionMerging::All;
+    // What the cleaning learnt of input on the way (valid when triangulable).
+    GraphFacts facts;
     // False when the outline must not reach the triangulator: fewer than
     // three distinct points, or a coordinate that is not finite.
     bool triangulable = false;

@@ -53,7 +53,7 @@ bool CleanedGraphUnchanged(const GlyphOutline& outline, CleanedOutline& cleaned,
         return false;
     }
     AddHolePoints(outline, cleaned);
-    return RepairPlanarGraph(cleaned.input, repaired, RepairScope::OnlyIfUnchanged);
+    return RepairPlanarGraph(cleaned.input, repaired, RepairScope::OnlyIfUnchanged, &cleaned.facts);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
             return result;
         }
         AddHolePoints(outline, cleaned);
-        if (!RepairPlanarGraph(cleaned.input, repaired)) {
+        if (!RepairPlanarGraph(cleaned.input, repaired, RepairScope::Full, &cleaned.facts)) {
             return result;
         }
     }

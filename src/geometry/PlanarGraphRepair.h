@@ -76,9 +76,10 @@ enum class RepairScope {
 // distinct points, all points on one line (no triangle possible), or
 // crossings that do not settle within the limits of CrossingRepair.h and
 // kMaxRepairTests; with RepairScope::OnlyIfUnchanged, also when the graph
-// needs any repair.
+// needs any repair. facts, when given, must hold for input; the repair then
+// does not test them again.
 bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired,
-                       RepairScope scope = RepairScope::Full);
+                       RepairScope scope = RepairScope::Full, const GraphFacts* facts = nullptr);
 
 // The graph that goes to the triangulator after RepairPlanarGraph(original,
 // repaired) returned true: original itself when it needed no repair, else
