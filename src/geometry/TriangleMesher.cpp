@@ -3,6 +3,7 @@
 #include "geometry/TriangulatorGuard.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // triangle.h declares its interface with C linkage only inside its own
 // __cplusplus guard; its REAL, VOID and INT_PTR macros stay inside this file.
@@ -72,13 +73,13 @@ bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>&
     in.holelist = holes.empty() ? nullptr : const_cast<double*>(holes.data());
     in.numberofholes = static_cast<int>(holes.size() / 2);
 
-    // Only the triangles are asked for: no output points (N), segments (P)
-    // or boundary markers (B), which the triangulator would otherwise
-    // allocate and fill for nothing. The graph reaching it has no crossing
-    // segments, so it adds no points; should it add some, the call runs
-    // again with the points written, to have their coordinates.
-    char trianglesOnly[] = "pzQNPBl";
-    char withPoints[] = "pzQPBl";
+    // The graph reaching the triangulator has no crossing segments, so it
+    // adds no points; should it add some, the call runs again with the points
+    // written (no N), to have their coordinates.
+    // (The triangulator takes its switches as a writable string.)
+    char trianglesOnly[sizeof kTriangulatorSwitches];
+    std::memcpy(trianglesOnly, kTriangulatorSwitches, sizeof kTriangulatorSwitches);
+    char withPoints[] = "pzQPBl"; // kTriangulatorSwitches without N
     for (char* switches : {trianglesOnly, withPoints}) {
         triangulateio out{};
         TriangulatorOutputArrays release(out);
