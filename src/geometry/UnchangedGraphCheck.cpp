@@ -195,6 +195,10 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, bool s
     for (std::size_t i = 0; i < n; ++i) {
         sorted[i] = items[keys[i] & 0xffffffffu];
     }
+    // The budget is spent once at the end; giving up where Spend per item
+    // would have.
+    const std::size_t left = budget.Left();
+    std::size_t spent = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Extent& s = sorted[i];
         std::size_t j = i + 1;
@@ -208,10 +212,13 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, bool s
                 return GraphCheck::Repair;
             }
         }
-        if (!budget.Spend(j - i)) {
+        spent += j - i;
+        if (spent >= left) {
+            budget.Spend(spent);
             return GraphCheck::GiveUp;
         }
     }
+    budget.Spend(spent);
     return GraphCheck::Unchanged;
 }
 
