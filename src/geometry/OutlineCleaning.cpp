@@ -86,8 +86,9 @@ private:
 // give, through pointers; Finish cuts them to size.
 class GraphWriter {
 public:
-    GraphWriter(const std::vector<GlyphEdge>& edges, std::size_t contours, CleanedOutline& cleaned)
-        : edges_(edges), cleaned_(cleaned), input_(cleaned.input)
+    GraphWriter(const std::vector<GlyphEdge>& edges, std::size_t contours, PositionMerging merging,
+                CleanedOutline& cleaned)
+        : edges_(edges), cleaned_(cleaned), input_(cleaned.input), mergeAll_(merging == PositionMerging::All)
     {
         const std::size_t edgeCount = edges.size();
         input_.coordinates.resize(2 * edgeCount);
@@ -98,6 +99,7 @@ public:
         cleaned.contourSegmentBegin.resize(contours + 1);
         cleaned.contourDoubledArea.assign(contours, 0.0);
         cleaned.pointsShared = false;
+        cleaned.positionsMerged = merging;
         coordinates_ = input_.coordinates.data();
         pointMarkers_ = input_.pointMarkers.data();
         segments_ = input_.segments.data();
@@ -105,13 +107,15 @@ public:
         outlinePointOf_ = cleaned.outlinePointOf.data();
         // One block: the position table's slots, then the input point of each
         // edge. A glyph's fit on the stack, which spares the allocation.
-        const std::size_t slotCount = PositionTable::SlotsFor(edgeCount);
+        const std::size_t slotCount = mergeAll_ ? PositionTable::SlotsFor(edgeCount) : 0;
         int* indices = localIndices_;
         if (slotCount + edgeCount > kLocalIndices) {
             cleaned.workingIndices.resize(slotCount + edgeCount);
             indices = cleaned.workingIndices.data();
         }
-        table_ = PositionTable(indices, slotCount);
+        if (mergeAll_) {
+            table_ = PositionTable(indices, slotCount);
+        }
         inputIndexOf_ = indices + slotCount;
     }
 
@@ -127,8 +131,9 @@ public:
             if (!IsFinite(p)) {
                 return false;
             }
+            NoteCoordinates(p);
             const int index = static_cast<int>(pointCount_);
-            const int existing = table_.FindOrInsert(p, index, coordinates_);
+            const int existing = mergeAll_ ? table_.FindOrInsert(p, index, coordinates_) : RepeatedPoint(p, k, first, last);
             if (existing != PositionTable::kEmpty) {
                 const bool repeatsPrevious = k > first && inputIndexOf_[k - 1] == existing;
                 const bool repeatsFirst = k == last && inputIndexOf_[first] == existing;
@@ -169,6 +174,21 @@ public:
             doubledArea += Cross(a.x, a.y, b.x, b.y);
         }
         cleaned_.contourDoubledArea[c] = doubledArea;
+        // A contour whose points all lie at one position leaves a point on
+        // no segment.
+        if (segmentCount_ == cleaned_.contourSegmentBegin[c] && first <= last) {
+            pointsOffSegments_ = true;
+        }
+    }
+
+    // The facts of the graph written so far.
+    GraphFacts Facts() const
+    {
+        GraphFacts facts;
+        facts.largest = largest_;
+        facts.whole = whole_;
+        facts.segmentsWellFormed = !pointsOffSegments_;
+        return facts;
     }
 
     // Cuts the arrays to what was written, keeping the segment starts of
@@ -184,6 +204,44 @@ public:
     }
 
     std::size_t PointCount() const { return pointCount_; }
+
+private:
+    void NoteCoordinates(const vqk::Vector2& p)
+    {
+        const double x = p.x;
+        const double y = p.y;
+        const double magnitude = std::max(std::fabs(x), std::fabs(y));
+        largest_ = std::max(largest_, magnitude);
+        // No branch per point: nearly every outline is whole.
+        if (magnitude < static_cast<double>(kGridLimit)) {
+            whole_ &= static_cast<double>(static_cast<std::int32_t>(x)) == x &&
+                      static_cast<double>(static_cast<std::int32_t>(y)) == y;
+        } else {
+            whole_ = false;
+        }
+    }
+
+    // For PositionMerging::Repeats: the input point that p repeats, the one
+    // of the edge before or, at a contour's last edge, of its first edge;
+    // else kEmpty.
+    int RepeatedPoint(const vqk::Vector2& p, std::size_t k, std::size_t first, std::size_t last) const
+    {
+        if (k > first) {
+            const std::size_t at = 2 * static_cast<std::size_t>(inputIndexOf_[k - 1]);
+            if (coordinates_[at] == p.x && coordinates_[at + 1] == p.y) {
+                return inputIndexOf_[k - 1];
+            }
+            if (k == last) {
+                const std::size_t firstAt = 2 * static_cast<std::size_t>(inputIndexOf_[first]);
+                if (coordinates_[firstAt] == p.x && coordinates_[firstAt + 1] == p.y) {
+                    return inputIndexOf_[first];
+                }
+            }
+        }
+        return PositionTable::kEmpty;
+    }
+
+public:
     std::size_t SegmentCount() const { return segmentCount_; }
 
 private:
@@ -197,6 +255,10 @@ private:
     std::uint32_t* outlinePointOf_ = nullptr;
     static constexpr std::size_t kLocalIndices = 1024;
     int localIndices_[kLocalIndices];
+    bool mergeAll_;
+    double largest_ = 0.0;
+    bool whole_ = true;
+    bool pointsOffSegments_ = false;
     PositionTable table_;
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;
@@ -206,13 +268,13 @@ private:
 } // namespace
 
 void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::int32_t>& contourRanges,
-                  CleanedOutline& cleaned)
+                  CleanedOutline& cleaned, PositionMerging merging)
 {
     cleaned.input.holes.clear();
     cleaned.triangulable = false;
 
     const std::size_t contours = contourRanges.size() / 2;
-    GraphWriter writer(edges, contours, cleaned);
+    GraphWriter writer(edges, contours, merging, cleaned);
     for (std::size_t c = 0; c < contours; ++c) {
         writer.BeginContour(c);
         std::size_t first = 0;
@@ -230,6 +292,7 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
     cleaned.contourSegmentBegin[contours] = writer.SegmentCount();
     writer.Finish(contours + 1);
     cleaned.triangulable = writer.PointCount() >= 3;
+    cleaned.facts = writer.Facts();
 }
 
 } // namespace Velquin

@@ -203,7 +203,8 @@ bool RepairOnGrid(const TriangulationInput& input, double largest, const GridSca
 
 } // namespace
 
-bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
+bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired, RepairScope scope,
+                       const GraphFacts* facts)
 {
     ClearKeepingCapacity(repaired.input);
     repaired.unchanged = false;
@@ -214,9 +215,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     if (count < 3 || input.coordinates.size() != 2 * static_cast<std::size_t>(count)) {
         return false;
     }
-    double largest = 0.0;
-    bool whole = true;
-    if (!ScanCoordinates(input.coordinates, largest, whole) || largest == 0.0) {
+    double largest = facts != nullptr ? facts->largest : 0.0;
+    bool whole = facts != nullptr && facts->whole;
+    if ((facts == nullptr && !ScanCoordinates(input.coordinates, largest, whole)) || largest == 0.0) {
         return false;
     }
     const GridScale scale(largest);
@@ -228,7 +229,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     repaired.scratch.localBytes = sizeof localScratch;
     if (whole) {
         std::size_t itemCount = 0;
-        const GraphCheck check = CheckWithoutRepair(input, scale.Shift(), budget, repaired.scratch, itemCount);
+        const bool segmentsWellFormed = facts != nullptr && facts->segmentsWellFormed;
+        const GraphCheck check =
+            CheckWithoutRepair(input, scale.Shift(), segmentsWellFormed, budget, repaired.scratch, itemCount);
         if (check == GraphCheck::GiveUp) {
             return false;
         }
@@ -244,6 +247,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             repaired.unchanged = true;
             return true;
         }
+    }
+    if (scope == RepairScope::OnlyIfUnchanged) {
+        return false;
     }
     return RepairOnGrid(input, largest, scale, budget, repaired);
 }

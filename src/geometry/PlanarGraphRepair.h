@@ -64,12 +64,22 @@ struct RepairedGraph {
 // Gyre Heros need at most 25 000.
 constexpr std::size_t kMaxRepairTests = std::size_t{1} << 26;
 
+enum class RepairScope {
+    // Whatever the graph needs.
+    Full,
+    // Nothing: a graph that needs a repair gives false.
+    OnlyIfUnchanged,
+};
+
 // Repairs input into repaired. Returns false when the result must not reach
 // the triangulator: a coordinate that is not finite, fewer than three
 // distinct points, all points on one line (no triangle possible), or
 // crossings that do not settle within the limits of CrossingRepair.h and
-// kMaxRepairTests.
-bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired);
+// kMaxRepairTests; with RepairScope::OnlyIfUnchanged, also when the graph
+// needs any repair. facts, when given, must hold for input; the repair then
+// does not test them again.
+bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired,
+                       RepairScope scope = RepairScope::Full, const GraphFacts* facts = nullptr);
 
 // The graph that goes to the triangulator after RepairPlanarGraph(original,
 // repaired) returned true: original itself when it needed no repair, else

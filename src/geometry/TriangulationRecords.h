@@ -27,6 +27,18 @@ struct TriangulationInput {
     int PointCount() const { return static_cast<int>(pointMarkers.size()); }
 };
 
+// What the maker of a TriangulationInput knows of it, so that the repair
+// need not find it out again.
+struct GraphFacts {
+    // The largest magnitude among the coordinates, every one of them finite.
+    double largest = 0.0;
+    // Whether every coordinate is a whole number below 2^24 in magnitude.
+    bool whole = false;
+    // Whether every segment joins two points at different positions, both
+    // indices below the point count, and every point lies on a segment.
+    bool segmentsWellFormed = false;
+};
+
 // Triangles over a graph's points.
 struct TriangulationOutput {
     // Three point indices per triangle, counter-clockwise. Indices below the

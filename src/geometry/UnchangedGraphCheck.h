@@ -46,8 +46,10 @@ enum class GraphCheck { Unchanged, Repair, GiveUp };
 // tested against those that start within its x extent, finds it. On
 // Unchanged, scratch.points holds the grid positions, scratch.items the
 // items (then their sorted copy) and itemCount the count of items.
-GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
-                              RepairScratch& scratch, std::size_t& itemCount);
+// segmentsWellFormed: GraphFacts::segmentsWellFormed holds for input, and
+// the check does not test it again.
+GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, bool segmentsWellFormed,
+                              WorkBudget& budget, RepairScratch& scratch, std::size_t& itemCount);
 
 } // namespace Velquin
 

@@ -1,11 +1,13 @@
 // The triangulator's input as CleanOutline and AddHolePoints build it.
 #include "geometry/HolePoints.h"
 #include "geometry/OutlineCleaning.h"
+#include "geometry/TriangleMesher.h"
 
 #include "MeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Velquin;
@@ -124,6 +126,72 @@ TEST(MeshInput, HolePointLiesHalfwayAcrossFromTheSegmentWithTheMostRoom)
         ASSERT_EQ(cleaned.input.holes.size(), 2u);
         EXPECT_EQ(cleaned.input.holes[0], c.x);
         EXPECT_EQ(cleaned.input.holes[1], c.y);
+    }
+}
+
+// With PositionMerging::Repeats only a point that repeats the one before it
+// (or, last on its contour, the first) merges; the result equals the whole
+// cleaning's wherever no other points share a position.
+struct RepeatsCase {
+    std::string name;
+    HandOutline outline;
+    int pointsWithRepeatsOnly;
+    bool sameAsWholeCleaning;
+};
+
+class CleaningRepeatsOnly : public testing::TestWithParam<RepeatsCase> {};
+
+TEST_P(CleaningRepeatsOnly, MergesRepeatsOnly)
+{
+    const RepeatsCase& c = GetParam();
+    CleanedOutline whole;
+    CleanOutline(c.outline.edges, c.outline.contourRanges, whole, PositionMerging::All);
+    CleanedOutline repeats;
+    CleanOutline(c.outline.edges, c.outline.contourRanges, repeats, PositionMerging::Repeats);
+    EXPECT_EQ(repeats.input.PointCount(), c.pointsWithRepeatsOnly);
+    const bool same = repeats.input.coordinates == whole.input.coordinates &&
+                      repeats.input.pointMarkers == whole.input.pointMarkers &&
+                      repeats.input.segments == whole.input.segments &&
+                      repeats.input.segmentMarkers == whole.input.segmentMarkers &&
+                      repeats.outlinePointOf == whole.outlinePointOf &&
+                      repeats.contourSegmentBegin == whole.contourSegmentBegin &&
+                      repeats.contourDoubledArea == whole.contourDoubledArea && repeats.triangulable == whole.triangulable;
+    EXPECT_EQ(same, c.sameAsWholeCleaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshInput, CleaningRepeatsOnly,
+    testing::Values(
+        RepeatsCase{"distinct_points", HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}), 4, true},
+        RepeatsCase{"repeated_last_corner",
+                    HandOutline().Contour(1, {1272, 2894, 1272, -774, 980, -774, 980, 2894, 980, 2894}), 4, true},
+        RepeatsCase{"every_corner_twice",
+                    HandOutline().Contour(1, {9, 798, 9, 798, 2354, 1563, 2354, 1563, 2354, 33, 2354, 33}), 3, true},
+        RepeatsCase{"last_repeats_first", HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 0}), 3, true},
+        RepeatsCase{"one_point_contour", HandOutline().Contour(1, {5, 5, 5, 5, 5, 5}), 1, true},
+        RepeatsCase{"corner_shared_by_two_contours",
+                    HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}).Contour(1, {64, 64, 128, 64, 128, 128}), 7,
+                    false},
+        RepeatsCase{"contour_meeting_itself", HandOutline().Contour(1, {0, 0, 64, 0, 32, 32, 64, 64, 0, 64, 32, 32}), 6,
+                    false}),
+    [](const testing::TestParamInfo<RepeatsCase>& info) { return info.param.name; });
+
+// The triangulator adds a point where two segments cross (the mesh's own
+// graphs never have crossings; a hand-built one does), and the caller gets
+// its coordinates.
+TEST(MeshTriangulator, PointsItAddsComeBackWithTheirCoordinates)
+{
+    TriangulationInput graph;
+    graph.coordinates = {0, 0, 64, 0, 64, 64, 0, 64};
+    graph.pointMarkers = {1, 1, 1, 1};
+    graph.segments = {0, 1, 1, 2, 2, 3, 3, 0, 0, 2, 1, 3};
+    graph.segmentMarkers = {1, 1, 1, 1, 1, 1};
+    TriangulationOutput output;
+    ASSERT_TRUE(RunTriangulator(graph, {}, output));
+    EXPECT_EQ(output.addedPoints, (std::vector<double>{32, 32}));
+    EXPECT_EQ(output.triangles.size(), 3u * 4u);
+    for (const std::uint32_t index : output.triangles) {
+        EXPECT_LT(index, 5u);
     }
 }
 
