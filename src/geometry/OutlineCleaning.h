@@ -50,8 +50,9 @@ struct CleanedOutline {
     CallVector<double> contourDoubledArea;
     // Whether a position is shared by two contours, or met twice by one
     // contour other than as a point repeated right after itself: then the
-    // contours are not disjoint simple polygons. Only known after
-    // PositionMerging::All.
+    // contours are not disjoint simple polygons. PositionMerging::Repeats
+    // leaves it false: other points at one position are then apart, and the
+    // repair's check turns such a graph away.
     bool pointsShared = false;
     PositionMerging positionsMerged = PositionMerging::All;
     // What the cleaning learnt of input on the way (valid when triangulable).
