@@ -305,7 +305,7 @@ bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::siz
 
 void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
 {
-    std::vector<double>& holes = cleaned.input.holes;
+    CallVector<double>& holes = cleaned.input.holes;
     holes.clear();
     if (!cleaned.triangulable) {
         return;

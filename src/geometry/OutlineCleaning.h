@@ -31,20 +31,28 @@ enum class PositionMerging {
 
 // The triangulator's input for one outline, with the way back to its points.
 struct CleanedOutline {
+    // memory: where the arrays live (CallMemory.h).
+    explicit CleanedOutline(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : input(memory), outlinePointOf(memory), contourSegmentBegin(memory), contourDoubledArea(memory),
+          workingIndices(memory)
+    {
+    }
+
     // Points, segments and (once AddHolePoints has run) hole points, in
     // outline units. Point and segment markers are 2 + the contour's index.
     TriangulationInput input;
     // Per input point, the first outline point (edge index) at its position.
-    std::vector<std::uint32_t> outlinePointOf;
+    CallVector<std::uint32_t> outlinePointOf;
     // Per contour, the index of its first segment; one entry more at the end.
     // A contour's segments follow one another in input.segments.
-    std::vector<std::size_t> contourSegmentBegin;
+    CallVector<std::size_t> contourSegmentBegin;
     // Per contour, twice its signed area (counter-clockwise positive).
-    std::vector<double> contourDoubledArea;
+    CallVector<double> contourDoubledArea;
     // Whether a position is shared by two contours, or met twice by one
     // contour other than as a point repeated right after itself: then the
-    // contours are not disjoint simple polygons. Only known after
-    // PositionMerging::All.
+    // contours are not disjoint simple polygons. PositionMerging::Repeats
+    // leaves it false: other points at one position are then apart, and the
+    // repair's check turns such a graph away.
     bool pointsShared = false;
     PositionMerging positionsMerged = PositionMerging::All;
     // What the cleaning learnt of input on the way (valid when triangulable).
@@ -55,7 +63,7 @@ struct CleanedOutline {
     // CleanOutline's working indices (its position table, then the input
     // point of each edge), in one block so that a call allocates them once;
     // empty for an outline small enough for the stack.
-    std::vector<int> workingIndices;
+    CallVector<int> workingIndices;
 };
 
 // Builds the planar straight-line graph of the outline's contours: the start

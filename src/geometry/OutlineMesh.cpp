@@ -71,8 +71,9 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
     // any other: the first round cleans without looking for them. Whatever
     // that round does not hand through unchanged goes through the whole
     // cleaning, as if the first round had not run.
-    CleanedOutline cleaned;
-    RepairedGraph repaired;
+    CallMemory memory;
+    CleanedOutline cleaned(memory.Resource());
+    RepairedGraph repaired(memory.Resource());
     CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::Repeats);
     if (!CleanedGraphUnchanged(outline, cleaned, repaired)) {
         CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::All);

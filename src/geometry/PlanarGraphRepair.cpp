@@ -41,7 +41,7 @@ private:
 
 // The largest magnitude among the coordinates, and whether all of them are
 // whole numbers below 2^24; false for a coordinate that is not finite.
-bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bool& whole)
+bool ScanCoordinates(const CallVector<double>& coordinates, double& largest, bool& whole)
 {
     largest = 0.0;
     whole = true;
@@ -63,8 +63,8 @@ bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bo
 
 // The hole points that are finite and within the graph's largest
 // coordinate, on the grid.
-void HolesOnGrid(const std::vector<double>& holes, double largest, const GridScale& scale,
-                 std::vector<GridPoint>& onGrid)
+void HolesOnGrid(const CallVector<double>& holes, double largest, const GridScale& scale,
+                 CallVector<GridPoint>& onGrid)
 {
     onGrid.clear();
     onGrid.reserve(holes.size() / 2);
@@ -78,8 +78,8 @@ void HolesOnGrid(const std::vector<double>& holes, double largest, const GridSca
 }
 
 // Keeps the hole points that are clear of the items, in the graph's units.
-void KeepHoles(const std::vector<double>& holes, double largest, const GridScale& scale, const GridPoint* points,
-               const Extent* items, std::size_t itemCount, RepairScratch& scratch, std::vector<double>& kept)
+void KeepHoles(const CallVector<double>& holes, double largest, const GridScale& scale, const GridPoint* points,
+               const Extent* items, std::size_t itemCount, RepairScratch& scratch, CallVector<double>& kept)
 {
     HolesOnGrid(holes, largest, scale, scratch.holes);
     KeepClearHoles(scratch.holes, points, items, itemCount);

@@ -41,6 +41,12 @@
 namespace Velquin {
 
 struct RepairedGraph {
+    // memory: where the arrays live (CallMemory.h).
+    explicit RepairedGraph(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : input(memory), originalIndexOf(memory), addedCoordinates(memory), scratch(memory)
+    {
+    }
+
     // True when the graph needed no repair: the triangulator gets the
     // original graph's points and segments as they are, with the hole points
     // of input.holes. The rest of input, originalIndexOf and
@@ -52,9 +58,9 @@ struct RepairedGraph {
     // Per repaired point, its index in the original graph's numbering: the
     // first original point at its grid position, or, for a crossing point,
     // the original point count + its index in addedCoordinates.
-    std::vector<int> originalIndexOf;
+    CallVector<int> originalIndexOf;
     // The crossing points, x, y each, in the original graph's units.
-    std::vector<double> addedCoordinates;
+    CallVector<double> addedCoordinates;
     RepairScratch scratch;
 };
 

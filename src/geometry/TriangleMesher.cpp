@@ -55,7 +55,7 @@ void Triangulate(void* context)
 
 } // namespace
 
-bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>& holes,
+bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output)
 {
     output.triangles.clear();

@@ -26,7 +26,7 @@ constexpr char kTriangulatorSwitches[] = "pzQNPBl";
 // array it allocated. graph must meet TriangulationInput's preconditions.
 // Returns false, with output empty, when the triangulator gave up
 // (TriangulatorGuard.h).
-bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>& holes,
+bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output);
 
 } // namespace Velquin

@@ -5,7 +5,10 @@
 // straight-line graph going towards the triangulator, and the triangles
 // coming back. Plain data, owned by no step.
 
+#include "geometry/CallMemory.h"
+
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 namespace Velquin {
@@ -18,11 +21,17 @@ namespace Velquin {
 // position, every coordinate finite, no segment from a point to itself, and
 // every segment index below the point count.
 struct TriangulationInput {
-    std::vector<double> coordinates;    // x, y per point
-    std::vector<int> pointMarkers;      // one per point
-    std::vector<int> segments;          // two point indices per segment
-    std::vector<int> segmentMarkers;    // one per segment
-    std::vector<double> holes;          // x, y per hole point
+    // memory: where the arrays live (CallMemory.h).
+    explicit TriangulationInput(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : coordinates(memory), pointMarkers(memory), segments(memory), segmentMarkers(memory), holes(memory)
+    {
+    }
+
+    CallVector<double> coordinates;    // x, y per point
+    CallVector<int> pointMarkers;      // one per point
+    CallVector<int> segments;          // two point indices per segment
+    CallVector<int> segmentMarkers;    // one per segment
+    CallVector<double> holes;          // x, y per hole point
 
     int PointCount() const { return static_cast<int>(pointMarkers.size()); }
 };

@@ -15,6 +15,13 @@ using VelquinTest::HandOutline;
 
 namespace {
 
+// A record's array as a plain vector, to compare with one.
+template <class T>
+std::vector<T> Plain(const CallVector<T>& values)
+{
+    return std::vector<T>(values.begin(), values.end());
+}
+
 CleanedOutline Cleaned(const HandOutline& outline)
 {
     CleanedOutline cleaned;
@@ -30,14 +37,14 @@ TEST(MeshInput, OutlineWithoutCoincidentPointsGoesInAsItIs)
                                     .Contour(0, {16, 16, 16, 48, 48, 48, 48, 16});
     const CleanedOutline cleaned = Cleaned(outline);
     ASSERT_TRUE(cleaned.triangulable);
-    EXPECT_EQ(cleaned.input.coordinates,
+    EXPECT_EQ(Plain(cleaned.input.coordinates),
               (std::vector<double>{0, 0, 64, 0, 64, 64, 0, 64, 16, 16, 16, 48, 48, 48, 48, 16}));
-    EXPECT_EQ(cleaned.input.pointMarkers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
-    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4}));
-    EXPECT_EQ(cleaned.input.segmentMarkers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
-    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Plain(cleaned.input.pointMarkers), (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(Plain(cleaned.input.segments), (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4}));
+    EXPECT_EQ(Plain(cleaned.input.segmentMarkers), (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(Plain(cleaned.outlinePointOf), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     // The hole's plain average lies inside it and stays its hole point.
-    EXPECT_EQ(cleaned.input.holes, (std::vector<double>{32, 32}));
+    EXPECT_EQ(Plain(cleaned.input.holes), (std::vector<double>{32, 32}));
 }
 
 // DejaVu Sans U+239F at 48 pixels: a rectangle whose last point repeats the
@@ -50,8 +57,8 @@ TEST(MeshInput, RepeatedCornerOfDejaVuU239FBecomesOnePoint)
     const CleanedOutline cleaned = Cleaned(outline);
     ASSERT_TRUE(cleaned.triangulable);
     EXPECT_EQ(cleaned.input.PointCount(), 4);
-    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0}));
-    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Plain(cleaned.input.segments), (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0}));
+    EXPECT_EQ(Plain(cleaned.outlinePointOf), (std::vector<std::uint32_t>{0, 1, 2, 3}));
 }
 
 // DejaVu Sans U+25C4 at 48 pixels: a triangle with every corner twice.
@@ -62,8 +69,8 @@ TEST(MeshInput, DoubledCornersOfDejaVuU25C4BecomeOnePointEach)
     const CleanedOutline cleaned = Cleaned(outline);
     ASSERT_TRUE(cleaned.triangulable);
     EXPECT_EQ(cleaned.input.PointCount(), 3);
-    EXPECT_EQ(cleaned.input.segments, (std::vector<int>{0, 1, 1, 2, 2, 0}));
-    EXPECT_EQ(cleaned.outlinePointOf, (std::vector<std::uint32_t>{0, 2, 4}));
+    EXPECT_EQ(Plain(cleaned.input.segments), (std::vector<int>{0, 1, 1, 2, 2, 0}));
+    EXPECT_EQ(Plain(cleaned.outlinePointOf), (std::vector<std::uint32_t>{0, 2, 4}));
 }
 
 TEST(MeshInput, PointsOfDifferentContoursAtOnePositionMerge)
@@ -71,7 +78,7 @@ TEST(MeshInput, PointsOfDifferentContoursAtOnePositionMerge)
     const HandOutline outline = HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}).Contour(0, {64, 64});
     const CleanedOutline cleaned = Cleaned(outline);
     EXPECT_EQ(cleaned.input.PointCount(), 4);
-    EXPECT_EQ(cleaned.input.segmentMarkers, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(Plain(cleaned.input.segmentMarkers), (std::vector<int>{2, 2, 2, 2}));
     // A one-point contour has no inside and gives no hole point.
     EXPECT_TRUE(cleaned.input.holes.empty());
 }
