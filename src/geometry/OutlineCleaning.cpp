@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VELQUIN_HAVE_SSE2 1
+#else
+#define VELQUIN_HAVE_SSE2 0
+#endif
+
 namespace Velquin {
 namespace {
 
@@ -128,10 +135,9 @@ public:
     {
         for (std::size_t k = first; k <= last; ++k) {
             const vqk::Vector2& p = edges_[k].start;
-            if (!IsFinite(p)) {
+            if (!NoteCoordinates(p)) {
                 return false;
             }
-            NoteCoordinates(p);
             const int index = static_cast<int>(pointCount_);
             const int existing = mergeAll_ ? table_.FindOrInsert(p, index, coordinates_) : RepeatedPoint(p, k, first, last);
             if (existing != PositionTable::kEmpty) {
@@ -186,6 +192,12 @@ public:
     {
         GraphFacts facts;
         facts.largest = largest_;
+#if VELQUIN_HAVE_SSE2
+        float largestWhole[4];
+        _mm_storeu_ps(largestWhole, largestWhole_);
+        facts.largest = std::max({facts.largest, static_cast<double>(largestWhole[0]),
+                                  static_cast<double>(largestWhole[1])});
+#endif
         facts.whole = whole_;
         facts.segmentsWellFormed = !pointsOffSegments_;
         return facts;
@@ -206,8 +218,27 @@ public:
     std::size_t PointCount() const { return pointCount_; }
 
 private:
-    void NoteCoordinates(const vqk::Vector2& p)
+    // Whether p is finite; notes its largest magnitude and whether both its
+    // coordinates are whole numbers below 2^24.
+    bool NoteCoordinates(const vqk::Vector2& p)
     {
+#if VELQUIN_HAVE_SSE2
+        // Both coordinates at once, for the usual point: whole numbers below
+        // 2^24 in magnitude (which rules out infinity and NaN). The two
+        // upper lanes are zeros, which pass.
+        static_assert(sizeof p == 2 * sizeof(float), "a point is two floats");
+        const __m128 v = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+        const __m128 magnitudes = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+        const __m128 small = _mm_cmplt_ps(magnitudes, _mm_set1_ps(static_cast<float>(kGridLimit)));
+        const __m128 whole = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(v)), v);
+        if (_mm_movemask_ps(_mm_and_ps(small, whole)) == 0xf) {
+            largestWhole_ = _mm_max_ps(largestWhole_, magnitudes);
+            return true;
+        }
+#endif
+        if (!IsFinite(p)) {
+            return false;
+        }
         const double x = p.x;
         const double y = p.y;
         const double magnitude = std::max(std::fabs(x), std::fabs(y));
@@ -219,6 +250,7 @@ private:
         } else {
             whole_ = false;
         }
+        return true;
     }
 
     // For PositionMerging::Repeats: the input point that p repeats, the one
@@ -257,6 +289,10 @@ private:
     int localIndices_[kLocalIndices];
     bool mergeAll_;
     double largest_ = 0.0;
+#if VELQUIN_HAVE_SSE2
+    // The largest magnitude of the points that took the quick test.
+    __m128 largestWhole_ = _mm_setzero_ps();
+#endif
     bool whole_ = true;
     bool pointsOffSegments_ = false;
     PositionTable table_;
