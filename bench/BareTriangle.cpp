@@ -6,7 +6,7 @@
 
 namespace VelquinBench {
 
-int BareTriangulate(const Velquin::TriangulationInput& input)
+int BareTriangulate(const Velquin::TriangulationInput& input, char* switches)
 {
     // Triangle reads the input through non-const pointers; with these
     // switches it writes nothing into the input record's arrays.
@@ -21,7 +21,6 @@ int BareTriangulate(const Velquin::TriangulationInput& input)
     in.numberofholes = static_cast<int>(input.holes.size() / 2);
 
     triangulateio out{};
-    char switches[] = "pzQ";
     triangulate(switches, &in, &out, nullptr);
     const int triangles = out.numberoftriangles;
     // out.holelist is the input's array, copied across; it is not Triangle's.

@@ -9,6 +9,7 @@
 #include "geometry/HolePoints.h"
 #include "geometry/OutlineCleaning.h"
 #include "geometry/PlanarGraphRepair.h"
+#include "geometry/TriangleMesher.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
@@ -93,19 +94,22 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
 }
 
-template <bool Smooth = false>
+// OwnSwitches: with the switches the library passes instead of "pzQ".
+template <bool Smooth = false, bool OwnSwitches = false>
 void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
 {
     const MeshCorpus& corpus = Corpus(font, Smooth);
+    std::string writable = OwnSwitches ? Velquin::kTriangulatorSwitches : "pzQ";
+    char* switches = &writable[0];
     double triangles = 0;
     for (const MeshGlyph& glyph : corpus.glyphs) {
-        triangles += BareTriangulate(glyph.triangulatorGraph);
+        triangles += BareTriangulate(glyph.triangulatorGraph, switches);
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
         const CountedPass counted;
         for (const MeshGlyph& glyph : corpus.glyphs) {
-            benchmark::DoNotOptimize(BareTriangulate(glyph.triangulatorGraph));
+            benchmark::DoNotOptimize(BareTriangulate(glyph.triangulatorGraph, switches));
         }
     }
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
@@ -174,6 +178,7 @@ const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
         RegisterPair("mesh", font, "library", CharTo3DMesh<>);
         RegisterPair("mesh", font, "bare", BareTriangulateCleaned<>);
+        RegisterPair("mesh_own_switches", font, "bare", BareTriangulateCleaned<false, true>);
         RegisterPair("mesh_glu", font, "peer", GluTessellate);
         RegisterPair("segments", font, "library", CharTo3DSegements);
         RegisterPair("segments", font, "bare", BareSegmentLoop);

@@ -89,7 +89,7 @@ constexpr std::size_t kMaxBands = 1024;
 
 } // namespace
 
-void KeepClearHoles(std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
+void KeepClearHoles(CallVector<GridPoint>& holes, const GridPoint* points, const Extent* items,
                     std::size_t count)
 {
     // Hole k is tested before slot k is written, so the kept ones move down

@@ -5,6 +5,7 @@
 // null when a hole point lies outside the mesh but inside its bounding box,
 // and a hole point on a point or segment is ambiguous.
 
+#include "geometry/CallMemory.h"
 #include "geometry/PlaneGeometry.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace Velquin {
 // graph's segments and its points on no segment (a == b), indexing points.
 // Many holes among many items are tested against the items of their bands
 // only: the items that a line through the hole along an axis can meet.
-void KeepClearHoles(std::vector<GridPoint>& holes, const GridPoint* points, const Extent* items,
+void KeepClearHoles(CallVector<GridPoint>& holes, const GridPoint* points, const Extent* items,
                     std::size_t count);
 
 } // namespace Velquin

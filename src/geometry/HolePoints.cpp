@@ -22,10 +22,19 @@ constexpr std::size_t kMaxHoleSearchVisits = std::size_t{1} << 25;
 constexpr std::size_t kBandedFrom = 256;
 constexpr std::size_t kMaxBands = 256;
 
-// What the hole-point search reads: the segments, their bands along y
-// where there are many, and the budget.
+// A segment's endpoints, copied out of the graph's index and coordinate
+// arrays: the searches below read every segment many times over.
+struct SegmentEnds {
+    Point a;
+    Point b;
+};
+
+// What the hole-point search reads: the segments (their ends in order of
+// index), their bands along y where there are many, and the budget.
 struct HoleSearch {
+    const TriangulationInput& input;
     SegmentView segments;
+    const SegmentEnds* ends;
     const BandIndex* bands;
     WorkBudget& budget;
 };
@@ -54,36 +63,76 @@ void ForSegmentsAcross(const HoleSearch& search, Point p, Visit visit)
         }
         return;
     }
-    search.budget.Spend(search.segments.Count());
-    for (std::size_t s = 0; s < search.segments.Count(); ++s) {
+    const std::size_t count = search.segments.Count();
+    search.budget.Spend(count);
+    for (std::size_t s = 0; s < count; ++s) {
         visit(s);
     }
 }
 
-RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
+// Segment ends read from the graph's index and coordinate arrays.
+class GraphEnds {
+public:
+    explicit GraphEnds(const TriangulationInput& input)
+        : segments_(input.segments.data()), coordinates_(input.coordinates.data())
+    {
+    }
+    double AY(std::size_t s) const { return coordinates_[2 * Index(2 * s) + 1]; }
+    double BY(std::size_t s) const { return coordinates_[2 * Index(2 * s + 1) + 1]; }
+    double AX(std::size_t s) const { return coordinates_[2 * Index(2 * s)]; }
+    double BX(std::size_t s) const { return coordinates_[2 * Index(2 * s + 1)]; }
+
+private:
+    std::size_t Index(std::size_t k) const { return static_cast<std::size_t>(segments_[k]); }
+
+    const int* segments_;
+    const double* coordinates_;
+};
+
+// Segment ends read from their copy.
+class CopiedEnds {
+public:
+    explicit CopiedEnds(const SegmentEnds* ends) : ends_(ends) {}
+    double AY(std::size_t s) const { return ends_[s].a.y; }
+    double BY(std::size_t s) const { return ends_[s].b.y; }
+    double AX(std::size_t s) const { return ends_[s].a.x; }
+    double BX(std::size_t s) const { return ends_[s].b.x; }
+
+private:
+    const SegmentEnds* ends_;
+};
+
+// Most segments lie above or below the line: their y coordinates alone tell,
+// and their x coordinates are read only for the others.
+template <typename Ends>
+RaySurvey SurveyPointWith(const HoleSearch& search, Ends ends, Point p, std::size_t contour)
 {
     RaySurvey survey;
     double nearestRight = std::numeric_limits<double>::infinity();
     double nearestLeft = -std::numeric_limits<double>::infinity();
     const SegmentView& segments = search.segments;
-    ForSegmentsAcross(search, p, [&](std::size_t s) {
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
-        if ((a.y < p.y && b.y < p.y) || (a.y > p.y && b.y > p.y)) {
+    const double px = p.x;
+    const double py = p.y;
+    ForSegmentsAcross(search, p, [&, px, py](std::size_t s) {
+        const double ay = ends.AY(s);
+        const double by = ends.BY(s);
+        if ((ay < py && by < py) || (ay > py && by > py)) {
             return;
         }
-        const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
-        if (side == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x)) {
+        const Point a{ends.AX(s), ay};
+        const Point b{ends.BX(s), by};
+        const double side = Cross(b.x - a.x, b.y - a.y, px - a.x, py - a.y);
+        if (side == 0.0 && std::min(a.x, b.x) <= px && px <= std::max(a.x, b.x)) {
             survey.onBoundary = true;
         }
         // Crossings of the line, counted half-open in y so that a line
         // through a vertex counts it once; the winding counts those to the
         // right of p.
-        const bool upward = a.y <= p.y && p.y < b.y;
-        if (!upward && !(b.y <= p.y && p.y < a.y)) {
+        const bool upward = a.y <= py && py < b.y;
+        if (!upward && !(b.y <= py && py < a.y)) {
             return;
         }
-        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
         if ((side > 0.0) == upward && side != 0.0) {
             const int step = upward ? 1 : -1;
             survey.totalWinding += step;
@@ -102,24 +151,44 @@ RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
     return survey;
 }
 
+RaySurvey SurveyPoint(const HoleSearch& search, Point p, std::size_t contour)
+{
+    if (search.ends != nullptr) {
+        return SurveyPointWith(search, CopiedEnds(search.ends), p, contour);
+    }
+    return SurveyPointWith(search, GraphEnds(search.input), p, contour);
+}
+
 bool IsHoleRegionPoint(const RaySurvey& survey)
 {
     return !survey.onBoundary && survey.totalWinding == 0 && survey.contourWinding != 0;
 }
 
-// Distance along origin + t * direction to the first segment other than the
-// given one; infinity when the ray meets none.
-double Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment)
+// Distances along origin + t * direction and origin - t * direction to the
+// first segment other than the given one; infinity where the ray meets none.
+struct RayClearance {
+    double forward;
+    double backward;
+};
+
+// One scan serves both rays: for the direction negated, the denominator and
+// t below change sign exactly and u stays as it is, so that each ray sees
+// the values that a scan of its own would compute. The caller wants a ray's
+// distance only where half of it is more than bestRoom: the scan ends once
+// both rays have met a segment that close.
+RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment,
+                       double bestRoom)
 {
-    const SegmentView& segments = search.segments;
-    search.budget.Spend(segments.Count());
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t s = 0; s < segments.Count(); ++s) {
+    const std::size_t count = search.segments.Count();
+    RayClearance nearest{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    bool forwardClose = false;
+    bool backwardClose = false;
+    for (std::size_t s = 0; s < count; ++s) {
         if (s == ownSegment) {
             continue;
         }
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
+        const Point a = search.ends[s].a;
+        const Point b = search.ends[s].b;
         const double ex = b.x - a.x;
         const double ey = b.y - a.y;
         const double denominator = Cross(direction.x, direction.y, ex, ey);
@@ -128,10 +197,20 @@ double Clearance(const HoleSearch& search, Point origin, Point direction, std::s
         }
         const double ox = a.x - origin.x;
         const double oy = a.y - origin.y;
-        const double t = Cross(ox, oy, ex, ey) / denominator;
         const double u = Cross(ox, oy, direction.x, direction.y) / denominator;
-        if (t > 0.0 && u >= 0.0 && u <= 1.0 && t < nearest) {
-            nearest = t;
+        if (!(u >= 0.0 && u <= 1.0)) {
+            continue;
+        }
+        const double t = Cross(ox, oy, ex, ey) / denominator;
+        if (t > 0.0) {
+            nearest.forward = std::min(nearest.forward, t);
+            forwardClose = forwardClose || t * 0.5 <= bestRoom;
+        } else if (-t > 0.0) {
+            nearest.backward = std::min(nearest.backward, -t);
+            backwardClose = backwardClose || -t * 0.5 <= bestRoom;
+        }
+        if (forwardClose && backwardClose) {
+            break;
         }
     }
     return nearest;
@@ -145,14 +224,21 @@ double Clearance(const HoleSearch& search, Point origin, Point direction, std::s
 bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t s, double innerSide, Point& found,
                       double& bestRoom)
 {
-    const SegmentView& segments = search.segments;
-    const Point a = segments.From(s);
-    const Point b = segments.To(s);
+    const Point a = search.ends[s].a;
+    const Point b = search.ends[s].b;
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-    for (const double side : {innerSide, -innerSide}) {
-        const Point normal{-(b.y - a.y) / length * side, (b.x - a.x) / length * side};
-        const double room = Clearance(search, middle, normal, s) * 0.5;
+    // The other side's normal is this one negated, exactly.
+    const Point inner{-(b.y - a.y) / length * innerSide, (b.x - a.x) / length * innerSide};
+    // Each side is charged a scan of all segments, as if it had its own.
+    search.budget.Spend(search.segments.Count());
+    const RayClearance clearance = Clearance(search, middle, inner, s, bestRoom);
+    for (const bool innerFirst : {true, false}) {
+        if (!innerFirst) {
+            search.budget.Spend(search.segments.Count());
+        }
+        const Point normal = innerFirst ? inner : Point{-inner.x, -inner.y};
+        const double room = (innerFirst ? clearance.forward : clearance.backward) * 0.5;
         if (!std::isfinite(room) || room <= bestRoom) {
             continue;
         }
@@ -175,14 +261,13 @@ bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t
 bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::size_t begin, std::size_t end,
                          double innerSide, Point& found)
 {
-    const SegmentView& segments = search.segments;
     constexpr std::size_t kLongest = 6;
     std::size_t longest[kLongest];
     double longestLength[kLongest];
     std::size_t kept = 0;
     for (std::size_t s = begin; s < end; ++s) {
-        const Point a = segments.From(s);
-        const Point b = segments.To(s);
+        const Point a = search.ends[s].a;
+        const Point b = search.ends[s].b;
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         std::size_t at = kept < kLongest ? kept++ : kLongest;
         while (at > 0 && longestLength[at - 1] < length) {
@@ -220,7 +305,7 @@ bool FindHoleRegionPoint(const HoleSearch& search, std::size_t contour, std::siz
 
 void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
 {
-    std::vector<double>& holes = cleaned.input.holes;
+    CallVector<double>& holes = cleaned.input.holes;
     holes.clear();
     if (!cleaned.triangulable) {
         return;
@@ -238,7 +323,21 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         });
     }
     WorkBudget budget(kMaxHoleSearchVisits);
-    const HoleSearch search{segments, bands.get(), budget};
+    HoleSearch search{cleaned.input, segments, nullptr, bands.get(), budget};
+    // The search beside a contour's segments reads every segment a dozen
+    // times over, from a copy of their ends made when it first runs; one
+    // survey of the average reads them once and is cheaper without.
+    std::unique_ptr<SegmentEnds[]> ends;
+    auto copyEnds = [&] {
+        if (ends) {
+            return;
+        }
+        ends.reset(new SegmentEnds[segments.Count()]);
+        for (std::size_t s = 0; s < segments.Count(); ++s) {
+            ends[s] = {segments.From(s), segments.To(s)};
+        }
+        search.ends = ends.get();
+    };
     for (std::size_t c = 0; c < contours && !budget.Exhausted(); ++c) {
         const std::size_t begin = cleaned.contourSegmentBegin[c];
         const std::size_t end = cleaned.contourSegmentBegin[c + 1];
@@ -266,9 +365,11 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         // A contour that turns counter-clockwise has its inside on the left
         // of its segments.
         const double innerSide = cleaned.contourDoubledArea[c] >= 0.0 ? 1.0 : -1.0;
-        if (!(IsHoleRegionPoint(survey) && besideContour) &&
-            !FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
-            continue;
+        if (!(IsHoleRegionPoint(survey) && besideContour)) {
+            copyEnds();
+            if (!FindHoleRegionPoint(search, c, begin, end, innerSide, hole)) {
+                continue;
+            }
         }
         if (holes.empty()) {
             // At most one point per remaining contour, in one allocation.

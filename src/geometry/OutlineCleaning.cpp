@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VELQUIN_HAVE_SSE2 1
+#else
+#define VELQUIN_HAVE_SSE2 0
+#endif
+
 namespace Velquin {
 namespace {
 
@@ -86,8 +93,9 @@ private:
 // give, through pointers; Finish cuts them to size.
 class GraphWriter {
 public:
-    GraphWriter(const std::vector<GlyphEdge>& edges, std::size_t contours, CleanedOutline& cleaned)
-        : edges_(edges), cleaned_(cleaned), input_(cleaned.input)
+    GraphWriter(const std::vector<GlyphEdge>& edges, std::size_t contours, PositionMerging merging,
+                CleanedOutline& cleaned)
+        : edges_(edges), cleaned_(cleaned), input_(cleaned.input), mergeAll_(merging == PositionMerging::All)
     {
         const std::size_t edgeCount = edges.size();
         input_.coordinates.resize(2 * edgeCount);
@@ -98,6 +106,7 @@ public:
         cleaned.contourSegmentBegin.resize(contours + 1);
         cleaned.contourDoubledArea.assign(contours, 0.0);
         cleaned.pointsShared = false;
+        cleaned.positionsMerged = merging;
         coordinates_ = input_.coordinates.data();
         pointMarkers_ = input_.pointMarkers.data();
         segments_ = input_.segments.data();
@@ -105,13 +114,15 @@ public:
         outlinePointOf_ = cleaned.outlinePointOf.data();
         // One block: the position table's slots, then the input point of each
         // edge. A glyph's fit on the stack, which spares the allocation.
-        const std::size_t slotCount = PositionTable::SlotsFor(edgeCount);
+        const std::size_t slotCount = mergeAll_ ? PositionTable::SlotsFor(edgeCount) : 0;
         int* indices = localIndices_;
         if (slotCount + edgeCount > kLocalIndices) {
             cleaned.workingIndices.resize(slotCount + edgeCount);
             indices = cleaned.workingIndices.data();
         }
-        table_ = PositionTable(indices, slotCount);
+        if (mergeAll_) {
+            table_ = PositionTable(indices, slotCount);
+        }
         inputIndexOf_ = indices + slotCount;
     }
 
@@ -124,11 +135,11 @@ public:
     {
         for (std::size_t k = first; k <= last; ++k) {
             const vqk::Vector2& p = edges_[k].start;
-            if (!IsFinite(p)) {
+            if (!NoteCoordinates(p)) {
                 return false;
             }
             const int index = static_cast<int>(pointCount_);
-            const int existing = table_.FindOrInsert(p, index, coordinates_);
+            const int existing = mergeAll_ ? table_.FindOrInsert(p, index, coordinates_) : RepeatedPoint(p, k, first, last);
             if (existing != PositionTable::kEmpty) {
                 const bool repeatsPrevious = k > first && inputIndexOf_[k - 1] == existing;
                 const bool repeatsFirst = k == last && inputIndexOf_[first] == existing;
@@ -169,6 +180,27 @@ public:
             doubledArea += Cross(a.x, a.y, b.x, b.y);
         }
         cleaned_.contourDoubledArea[c] = doubledArea;
+        // A contour whose points all lie at one position leaves a point on
+        // no segment.
+        if (segmentCount_ == cleaned_.contourSegmentBegin[c] && first <= last) {
+            pointsOffSegments_ = true;
+        }
+    }
+
+    // The facts of the graph written so far.
+    GraphFacts Facts() const
+    {
+        GraphFacts facts;
+        facts.largest = largest_;
+#if VELQUIN_HAVE_SSE2
+        float largestWhole[4];
+        _mm_storeu_ps(largestWhole, largestWhole_);
+        facts.largest = std::max({facts.largest, static_cast<double>(largestWhole[0]),
+                                  static_cast<double>(largestWhole[1])});
+#endif
+        facts.whole = whole_;
+        facts.segmentsWellFormed = !pointsOffSegments_;
+        return facts;
     }
 
     // Cuts the arrays to what was written, keeping the segment starts of
@@ -184,6 +216,64 @@ public:
     }
 
     std::size_t PointCount() const { return pointCount_; }
+
+private:
+    // Whether p is finite; notes its largest magnitude and whether both its
+    // coordinates are whole numbers below 2^24.
+    bool NoteCoordinates(const vqk::Vector2& p)
+    {
+#if VELQUIN_HAVE_SSE2
+        // Both coordinates at once, for the usual point: whole numbers below
+        // 2^24 in magnitude (which rules out infinity and NaN). The two
+        // upper lanes are zeros, which pass.
+        static_assert(sizeof p == 2 * sizeof(float), "a point is two floats");
+        const __m128 v = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+        const __m128 magnitudes = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+        const __m128 small = _mm_cmplt_ps(magnitudes, _mm_set1_ps(static_cast<float>(kGridLimit)));
+        const __m128 whole = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(v)), v);
+        if (_mm_movemask_ps(_mm_and_ps(small, whole)) == 0xf) {
+            largestWhole_ = _mm_max_ps(largestWhole_, magnitudes);
+            return true;
+        }
+#endif
+        if (!IsFinite(p)) {
+            return false;
+        }
+        const double x = p.x;
+        const double y = p.y;
+        const double magnitude = std::max(std::fabs(x), std::fabs(y));
+        largest_ = std::max(largest_, magnitude);
+        // No branch per point: nearly every outline is whole.
+        if (magnitude < static_cast<double>(kGridLimit)) {
+            whole_ &= static_cast<double>(static_cast<std::int32_t>(x)) == x &&
+                      static_cast<double>(static_cast<std::int32_t>(y)) == y;
+        } else {
+            whole_ = false;
+        }
+        return true;
+    }
+
+    // For PositionMerging::Repeats: the input point that p repeats, the one
+    // of the edge before or, at a contour's last edge, of its first edge;
+    // else kEmpty.
+    int RepeatedPoint(const vqk::Vector2& p, std::size_t k, std::size_t first, std::size_t last) const
+    {
+        if (k > first) {
+            const std::size_t at = 2 * static_cast<std::size_t>(inputIndexOf_[k - 1]);
+            if (coordinates_[at] == p.x && coordinates_[at + 1] == p.y) {
+                return inputIndexOf_[k - 1];
+            }
+            if (k == last) {
+                const std::size_t firstAt = 2 * static_cast<std::size_t>(inputIndexOf_[first]);
+                if (coordinates_[firstAt] == p.x && coordinates_[firstAt + 1] == p.y) {
+                    return inputIndexOf_[first];
+                }
+            }
+        }
+        return PositionTable::kEmpty;
+    }
+
+public:
     std::size_t SegmentCount() const { return segmentCount_; }
 
 private:
@@ -197,6 +287,14 @@ private:
     std::uint32_t* outlinePointOf_ = nullptr;
     static constexpr std::size_t kLocalIndices = 1024;
     int localIndices_[kLocalIndices];
+    bool mergeAll_;
+    double largest_ = 0.0;
+#if VELQUIN_HAVE_SSE2
+    // The largest magnitude of the points that took the quick test.
+    __m128 largestWhole_ = _mm_setzero_ps();
+#endif
+    bool whole_ = true;
+    bool pointsOffSegments_ = false;
     PositionTable table_;
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;
@@ -206,13 +304,13 @@ private:
 } // namespace
 
 void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::int32_t>& contourRanges,
-                  CleanedOutline& cleaned)
+                  CleanedOutline& cleaned, PositionMerging merging)
 {
     cleaned.input.holes.clear();
     cleaned.triangulable = false;
 
     const std::size_t contours = contourRanges.size() / 2;
-    GraphWriter writer(edges, contours, cleaned);
+    GraphWriter writer(edges, contours, merging, cleaned);
     for (std::size_t c = 0; c < contours; ++c) {
         writer.BeginContour(c);
         std::size_t first = 0;
@@ -230,6 +328,7 @@ void CleanOutline(const std::vector<GlyphEdge>& edges, const std::vector<std::in
     cleaned.contourSegmentBegin[contours] = writer.SegmentCount();
     writer.Finish(contours + 1);
     cleaned.triangulable = writer.PointCount() >= 3;
+    cleaned.facts = writer.Facts();
 }
 
 } // namespace Velquin

@@ -45,6 +45,17 @@ void MapToOutlinePoints(const CleanedOutline& cleaned, std::size_t outlinePointC
     }
 }
 
+// Hole points and repair for a graph cleaned with PositionMerging::Repeats:
+// whether the repair hands it through unchanged.
+bool CleanedGraphUnchanged(const GlyphOutline& outline, CleanedOutline& cleaned, RepairedGraph& repaired)
+{
+    if (!cleaned.triangulable) {
+        return false;
+    }
+    AddHolePoints(outline, cleaned);
+    return RepairPlanarGraph(cleaned.input, repaired, RepairScope::OnlyIfUnchanged, &cleaned.facts);
+}
+
 } // namespace
 
 OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
@@ -55,16 +66,24 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
     if (outline.edges.size() != outline.points.size()) {
         return result;
     }
-    CleanedOutline cleaned;
-    CleanOutline(outline.edges, outline.contourRanges, cleaned);
-    if (!cleaned.triangulable) {
-        return result;
-    }
-    AddHolePoints(outline, cleaned);
-
-    RepairedGraph repaired;
-    if (!RepairPlanarGraph(cleaned.input, repaired)) {
-        return result;
+    // Nearly every outline has no two points at one position other than a
+    // point repeated right after itself, and the repair's check would find
+    // any other: the first round cleans without looking for them. Whatever
+    // that round does not hand through unchanged goes through the whole
+    // cleaning, as if the first round had not run.
+    CallMemory memory;
+    CleanedOutline cleaned(memory.Resource());
+    RepairedGraph repaired(memory.Resource());
+    CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::Repeats);
+    if (!CleanedGraphUnchanged(outline, cleaned, repaired)) {
+        CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::All);
+        if (!cleaned.triangulable) {
+            return result;
+        }
+        AddHolePoints(outline, cleaned);
+        if (!RepairPlanarGraph(cleaned.input, repaired, RepairScope::Full, &cleaned.facts)) {
+            return result;
+        }
     }
     TriangulationOutput output;
     if (!RunTriangulator(TriangulatorGraphOf(cleaned.input, repaired), repaired.input.holes, output)) {

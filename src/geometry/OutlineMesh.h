@@ -11,6 +11,10 @@
 //   5. map back      PlanarGraphRepair.h   repaired numbering to the graph's
 //   6. filter        TriangleFilters.h     triangles outside the filled area
 //   7. append        OutlineMesh.cpp       graph numbering to the outline's
+// Steps 1 to 3 run first in a quick form, which merges only repeated points
+// and hands through only a graph that needs no repair; any other outline
+// then runs them in full. All of a call's working arrays come from one
+// block on the stack (CallMemory.h).
 
 #include <velquin/GlyphOutline.h>
 

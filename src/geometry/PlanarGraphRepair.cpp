@@ -41,7 +41,7 @@ private:
 
 // The largest magnitude among the coordinates, and whether all of them are
 // whole numbers below 2^24; false for a coordinate that is not finite.
-bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bool& whole)
+bool ScanCoordinates(const CallVector<double>& coordinates, double& largest, bool& whole)
 {
     largest = 0.0;
     whole = true;
@@ -63,8 +63,8 @@ bool ScanCoordinates(const std::vector<double>& coordinates, double& largest, bo
 
 // The hole points that are finite and within the graph's largest
 // coordinate, on the grid.
-void HolesOnGrid(const std::vector<double>& holes, double largest, const GridScale& scale,
-                 std::vector<GridPoint>& onGrid)
+void HolesOnGrid(const CallVector<double>& holes, double largest, const GridScale& scale,
+                 CallVector<GridPoint>& onGrid)
 {
     onGrid.clear();
     onGrid.reserve(holes.size() / 2);
@@ -78,8 +78,8 @@ void HolesOnGrid(const std::vector<double>& holes, double largest, const GridSca
 }
 
 // Keeps the hole points that are clear of the items, in the graph's units.
-void KeepHoles(const std::vector<double>& holes, double largest, const GridScale& scale, const GridPoint* points,
-               const Extent* items, std::size_t itemCount, RepairScratch& scratch, std::vector<double>& kept)
+void KeepHoles(const CallVector<double>& holes, double largest, const GridScale& scale, const GridPoint* points,
+               const Extent* items, std::size_t itemCount, RepairScratch& scratch, CallVector<double>& kept)
 {
     HolesOnGrid(holes, largest, scale, scratch.holes);
     KeepClearHoles(scratch.holes, points, items, itemCount);
@@ -220,7 +220,8 @@ bool RepairOnGrid(const TriangulationInput& input, double largest, bool whole, c
 
 } // namespace
 
-bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
+bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired, RepairScope scope,
+                       const GraphFacts* facts)
 {
     ClearKeepingCapacity(repaired.input);
     repaired.unchanged = false;
@@ -231,9 +232,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     if (count < 3 || input.coordinates.size() != 2 * static_cast<std::size_t>(count)) {
         return false;
     }
-    double largest = 0.0;
-    bool whole = true;
-    if (!ScanCoordinates(input.coordinates, largest, whole) || largest == 0.0) {
+    double largest = facts != nullptr ? facts->largest : 0.0;
+    bool whole = facts != nullptr && facts->whole;
+    if ((facts == nullptr && !ScanCoordinates(input.coordinates, largest, whole)) || largest == 0.0) {
         return false;
     }
     const GridScale scale(largest);
@@ -245,7 +246,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
     repaired.scratch.localBytes = sizeof localScratch;
     if (whole) {
         std::size_t itemCount = 0;
-        const GraphCheck check = CheckWithoutRepair(input, scale.Shift(), budget, repaired.scratch, itemCount);
+        const bool segmentsWellFormed = facts != nullptr && facts->segmentsWellFormed;
+        const GraphCheck check =
+            CheckWithoutRepair(input, scale.Shift(), segmentsWellFormed, budget, repaired.scratch, itemCount);
         if (check == GraphCheck::GiveUp) {
             return false;
         }
@@ -261,6 +264,9 @@ bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired)
             repaired.unchanged = true;
             return true;
         }
+    }
+    if (scope == RepairScope::OnlyIfUnchanged) {
+        return false;
     }
     return RepairOnGrid(input, largest, whole, scale, budget, repaired);
 }

@@ -41,6 +41,12 @@
 namespace Velquin {
 
 struct RepairedGraph {
+    // memory: where the arrays live (CallMemory.h).
+    explicit RepairedGraph(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : input(memory), originalIndexOf(memory), addedCoordinates(memory), scratch(memory)
+    {
+    }
+
     // True when the graph needed no repair: the triangulator gets the
     // original graph's points and segments as they are, with the hole points
     // of input.holes. The rest of input, originalIndexOf and
@@ -52,9 +58,9 @@ struct RepairedGraph {
     // Per repaired point, its index in the original graph's numbering: the
     // first original point at its grid position, or, for a crossing point,
     // the original point count + its index in addedCoordinates.
-    std::vector<int> originalIndexOf;
+    CallVector<int> originalIndexOf;
     // The crossing points, x, y each, in the original graph's units.
-    std::vector<double> addedCoordinates;
+    CallVector<double> addedCoordinates;
     RepairScratch scratch;
 };
 
@@ -64,12 +70,22 @@ struct RepairedGraph {
 // Gyre Heros need at most 25 000.
 constexpr std::size_t kMaxRepairTests = std::size_t{1} << 26;
 
+enum class RepairScope {
+    // Whatever the graph needs.
+    Full,
+    // Nothing: a graph that needs a repair gives false.
+    OnlyIfUnchanged,
+};
+
 // Repairs input into repaired. Returns false when the result must not reach
 // the triangulator: a coordinate that is not finite, fewer than three
 // distinct points, all points on one line (no triangle possible), or
 // crossings that do not settle within the limits of CrossingRepair.h and
-// kMaxRepairTests.
-bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired);
+// kMaxRepairTests; with RepairScope::OnlyIfUnchanged, also when the graph
+// needs any repair. facts, when given, must hold for input; the repair then
+// does not test them again.
+bool RepairPlanarGraph(const TriangulationInput& input, RepairedGraph& repaired,
+                       RepairScope scope = RepairScope::Full, const GraphFacts* facts = nullptr);
 
 // The graph that goes to the triangulator after RepairPlanarGraph(original,
 // repaired) returned true: original itself when it needed no repair, else

@@ -1,53 +1,58 @@
 #include "geometry/TriangleFilters.h"
 
-#include "geometry/BandIndex.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace Velquin {
 namespace {
 
-constexpr std::size_t kMaxBands = 256;
+// A segment that a horizontal line can cross, as the winding test reads it:
+// the line at y crosses it where low <= y < high (half-open, so that a line
+// through a vertex counts it once), and p lies on the side that counts when
+// Cross(dx, dy, p.x - ax, p.y - ay) > 0. For a segment that goes down, dx and
+// dy are negated, which negates that product exactly, so that one test
+// serves both directions.
+struct WindingSegment {
+    double low;
+    double high;
+    double ax;
+    double ay;
+    double dx;
+    double dy;
+    int step; // +1 going up, -1 going down
+};
 
-// The winding number of many points, each counted over only the segments of
-// its band.
-class BandedWinding {
-public:
-    explicit BandedWinding(const SegmentView& segments)
-        : segments_(segments), bands_(segments.Count(), kMaxBands, [&](std::size_t s) {
-              const double y0 = segments.From(s).y;
-              const double y1 = segments.To(s).y;
-              return std::make_pair(std::min(y0, y1), std::max(y0, y1));
-          })
-    {
-    }
-
-    // Non-zero where some contour fills p.
-    int At(Point p) const
-    {
-        int winding = 0;
-        for (const std::size_t* s = bands_.begin(p.y); s != bands_.end(p.y); ++s) {
-            const Point a = segments_.From(*s);
-            const Point b = segments_.To(*s);
-            const bool upward = a.y <= p.y && p.y < b.y;
-            if (!upward && !(b.y <= p.y && p.y < a.y)) {
-                continue;
-            }
-            const double side = Cross(b.x - a.x, b.y - a.y, p.x - a.x, p.y - a.y);
-            if (upward && side > 0.0) {
-                ++winding;
-            } else if (!upward && side < 0.0) {
-                --winding;
-            }
+// The segments that a horizontal line can cross, by increasing low end.
+// Horizontal segments cross none and are left out.
+std::vector<WindingSegment> CrossingSegments(const SegmentView& segments)
+{
+    std::vector<WindingSegment> crossing;
+    crossing.reserve(segments.Count());
+    for (std::size_t s = 0; s < segments.Count(); ++s) {
+        const Point a = segments.From(s);
+        const Point b = segments.To(s);
+        if (a.y == b.y) {
+            continue;
         }
-        return winding;
+        const bool up = a.y < b.y;
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        crossing.push_back({up ? a.y : b.y, up ? b.y : a.y, a.x, a.y, up ? dx : -dx, up ? dy : -dy, up ? 1 : -1});
     }
+    std::sort(crossing.begin(), crossing.end(),
+              [](const WindingSegment& l, const WindingSegment& r) { return l.low < r.low; });
+    return crossing;
+}
 
-private:
-    SegmentView segments_;
-    BandIndex bands_;
+// Where a triangle's winding is tested.
+struct Centroid {
+    double x;
+    double y;
+    std::size_t triangle;
 };
 
 } // namespace
@@ -98,17 +103,53 @@ void RemoveUnfilledTriangles(const CleanedOutline& cleaned, TriangulationOutput&
 
     // Every triangle lies within one region bounded by segments, so the
     // winding at its centroid is the region's.
-    const BandedWinding winding(SegmentView{input});
+    const std::size_t count = triangles.size() / 3;
+    std::vector<Centroid> centroids(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const Point a = pointAt(triangles[3 * t]);
+        const Point b = pointAt(triangles[3 * t + 1]);
+        const Point c = pointAt(triangles[3 * t + 2]);
+        centroids[t] = {(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, t};
+    }
+    // The centroids go up the glyph, and the segments that the line through
+    // the current one crosses are kept at hand, in crossing[first, next):
+    // those whose low end it has passed, less those whose high end it has
+    // passed, which no later centroid's line crosses either and which are
+    // swapped to the front. Each centroid tests only the segments that its
+    // line crosses.
+    std::sort(centroids.begin(), centroids.end(), [](const Centroid& l, const Centroid& r) { return l.y < r.y; });
+    std::vector<WindingSegment> crossing = CrossingSegments(SegmentView{input});
+    const std::size_t crossingCount = crossing.size();
+    // An unfilled triangle is marked by its first index, which no vertex has.
+    constexpr std::uint32_t kUnfilled = std::numeric_limits<std::uint32_t>::max();
+    std::size_t first = 0;
+    std::size_t next = 0;
+    for (const Centroid& p : centroids) {
+        while (next < crossingCount && crossing[next].low <= p.y) {
+            ++next;
+        }
+        int winding = 0;
+        for (std::size_t i = first; i < next; ++i) {
+            const WindingSegment& s = crossing[i];
+            if (s.high <= p.y) {
+                std::swap(crossing[first++], crossing[i]);
+                continue;
+            }
+            if (Cross(s.dx, s.dy, p.x - s.ax, p.y - s.ay) > 0.0) {
+                winding += s.step;
+            }
+        }
+        if (winding == 0) {
+            triangles[3 * p.triangle] = kUnfilled;
+        }
+    }
+
     std::size_t kept = 0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const Point a = pointAt(triangles[t]);
-        const Point b = pointAt(triangles[t + 1]);
-        const Point c = pointAt(triangles[t + 2]);
-        const Point centroid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
-        if (winding.At(centroid) != 0) {
-            std::copy(triangles.begin() + static_cast<std::ptrdiff_t>(t),
-                      triangles.begin() + static_cast<std::ptrdiff_t>(t + 3),
-                      triangles.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (std::size_t t = 0; t < count; ++t) {
+        if (triangles[3 * t] != kUnfilled) {
+            triangles[kept] = triangles[3 * t];
+            triangles[kept + 1] = triangles[3 * t + 1];
+            triangles[kept + 2] = triangles[3 * t + 2];
             kept += 3;
         }
     }

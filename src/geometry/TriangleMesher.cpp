@@ -3,6 +3,7 @@
 #include "geometry/TriangulatorGuard.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // triangle.h declares its interface with C linkage only inside its own
 // __cplusplus guard; its REAL, VOID and INT_PTR macros stay inside this file.
@@ -54,7 +55,7 @@ void Triangulate(void* context)
 
 } // namespace
 
-bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>& holes,
+bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output)
 {
     output.triangles.clear();
@@ -72,24 +73,36 @@ bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>&
     in.holelist = holes.empty() ? nullptr : const_cast<double*>(holes.data());
     in.numberofholes = static_cast<int>(holes.size() / 2);
 
-    triangulateio out{};
-    TriangulatorOutputArrays release(out);
-    char switches[] = "pzQ";
-    TriangulateCall call{switches, &in, &out};
-    if (!RunTriangulatorGuarded(&Triangulate, &call)) {
-        // The triangulator gave up and the guard freed what it held.
-        out = triangulateio{};
-        return false;
+    // The graph reaching the triangulator has no crossing segments, so it
+    // adds no points; should it add some, the call runs again with the points
+    // written (no N), to have their coordinates.
+    // (The triangulator takes its switches as a writable string.)
+    char trianglesOnly[sizeof kTriangulatorSwitches];
+    std::memcpy(trianglesOnly, kTriangulatorSwitches, sizeof kTriangulatorSwitches);
+    char withPoints[] = "pzQPBl"; // kTriangulatorSwitches without N
+    for (char* switches : {trianglesOnly, withPoints}) {
+        triangulateio out{};
+        TriangulatorOutputArrays release(out);
+        TriangulateCall call{switches, &in, &out};
+        if (!RunTriangulatorGuarded(&Triangulate, &call)) {
+            // The triangulator gave up and the guard freed what it held.
+            out = triangulateio{};
+            return false;
+        }
+        const bool pointsAdded = out.numberofpoints > in.numberofpoints;
+        if (pointsAdded && out.pointlist == nullptr) {
+            continue;
+        }
+        if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
+            const int* triangles = out.trianglelist;
+            output.triangles.assign(triangles, triangles + 3 * static_cast<std::size_t>(out.numberoftriangles));
+        }
+        if (pointsAdded) {
+            output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints, out.pointlist + 2 * out.numberofpoints);
+        }
+        return true;
     }
-
-    if (out.trianglelist != nullptr && out.numberoftriangles > 0) {
-        const int* triangles = out.trianglelist;
-        output.triangles.assign(triangles, triangles + 3 * static_cast<std::size_t>(out.numberoftriangles));
-    }
-    if (out.pointlist != nullptr && out.numberofpoints > in.numberofpoints) {
-        output.addedPoints.assign(out.pointlist + 2 * in.numberofpoints, out.pointlist + 2 * out.numberofpoints);
-    }
-    return true;
+    return false;
 }
 
 } // namespace Velquin

@@ -11,14 +11,22 @@
 
 namespace Velquin {
 
-// Calls the triangulator once with the switches "pzQ" (planar straight-line
-// graph, indices from 0, nothing printed) on graph's points and segments and
-// the given hole points (graph.holes is not read), copies the triangles and
-// any points that it added out into output, and releases every array it
-// allocated. graph must meet TriangulationInput's preconditions. Returns
-// false, with output empty, when the triangulator gave up
+// The triangulator's switches: a planar straight-line graph (p), indices
+// from 0 (z), nothing printed (Q), no output points, segments or boundary
+// markers (N, P, B: the mesh needs the triangles only), and only vertical
+// cuts in its divide and conquer (l), which costs fewer instructions on
+// point sets as small as a glyph's. The triangles cover the same area as
+// with "pzQ"; where four or more points lie on one circle, the diagonals
+// chosen may differ.
+constexpr char kTriangulatorSwitches[] = "pzQNPBl";
+
+// Calls the triangulator with kTriangulatorSwitches on graph's points and
+// segments and the given hole points (graph.holes is not read), copies the
+// triangles and any points that it added out into output, and releases every
+// array it allocated. graph must meet TriangulationInput's preconditions.
+// Returns false, with output empty, when the triangulator gave up
 // (TriangulatorGuard.h).
-bool RunTriangulator(const TriangulationInput& graph, const std::vector<double>& holes,
+bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output);
 
 } // namespace Velquin

@@ -5,7 +5,10 @@
 // straight-line graph going towards the triangulator, and the triangles
 // coming back. Plain data, owned by no step.
 
+#include "geometry/CallMemory.h"
+
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 namespace Velquin {
@@ -18,13 +21,31 @@ namespace Velquin {
 // position, every coordinate finite, no segment from a point to itself, and
 // every segment index below the point count.
 struct TriangulationInput {
-    std::vector<double> coordinates;    // x, y per point
-    std::vector<int> pointMarkers;      // one per point
-    std::vector<int> segments;          // two point indices per segment
-    std::vector<int> segmentMarkers;    // one per segment
-    std::vector<double> holes;          // x, y per hole point
+    // memory: where the arrays live (CallMemory.h).
+    explicit TriangulationInput(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : coordinates(memory), pointMarkers(memory), segments(memory), segmentMarkers(memory), holes(memory)
+    {
+    }
+
+    CallVector<double> coordinates;    // x, y per point
+    CallVector<int> pointMarkers;      // one per point
+    CallVector<int> segments;          // two point indices per segment
+    CallVector<int> segmentMarkers;    // one per segment
+    CallVector<double> holes;          // x, y per hole point
 
     int PointCount() const { return static_cast<int>(pointMarkers.size()); }
+};
+
+// What the maker of a TriangulationInput knows of it, so that the repair
+// need not find it out again.
+struct GraphFacts {
+    // The largest magnitude among the coordinates, every one of them finite.
+    double largest = 0.0;
+    // Whether every coordinate is a whole number below 2^24 in magnitude.
+    bool whole = false;
+    // Whether every segment joins two points at different positions, both
+    // indices below the point count, and every point lies on a segment.
+    bool segmentsWellFormed = false;
 };
 
 // Triangles over a graph's points.

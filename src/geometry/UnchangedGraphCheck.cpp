@@ -96,46 +96,52 @@ bool TurnAtSharedEnd(const Extent& s, const Extent& t, const GridPoint* points)
     return far != s.a && far != s.b && Orientation(points[s.a], points[s.b], points[far]) != 0;
 }
 
-} // namespace
 
-GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
-                              RepairScratch& scratch, std::size_t& itemCount)
+// The items of a graph whose segments are known to be well formed: one per
+// segment, with their sort keys.
+std::size_t WellFormedItems(const TriangulationInput& input, std::size_t segmentCount, const GridPoint* points,
+                            Extent* items, std::uint64_t* keys)
+{
+    const int* segments = input.segments.data();
+    for (std::size_t s = 0; s < segmentCount; ++s) {
+        const int a = segments[2 * s];
+        const int b = segments[2 * s + 1];
+        const GridPoint& pa = points[a];
+        const GridPoint& pb = points[b];
+        const auto lowX = static_cast<std::int32_t>(std::min(pa.x, pb.x));
+        items[s] = {lowX, static_cast<std::int32_t>(std::max(pa.x, pb.x)), static_cast<std::int32_t>(std::min(pa.y, pb.y)),
+                    static_cast<std::int32_t>(std::max(pa.y, pb.y)), a, b};
+        keys[s] = static_cast<std::uint64_t>(lowX + kGridLimit) << 32 | s;
+    }
+    return segmentCount;
+}
+
+// The items of any other graph, with their sort keys; false where a segment
+// calls for a repair on its own.
+bool CheckedItems(const TriangulationInput& input, std::size_t segmentCount, const GridPoint* points, Extent* items,
+                  std::uint64_t* keys, std::size_t& n)
 {
     const int count = input.PointCount();
-    const std::size_t segmentCount = input.segments.size() / 2;
-    if (input.segments.size() % 2 != 0 || input.segmentMarkers.size() != segmentCount) {
-        return GraphCheck::Repair;
-    }
-    const std::int64_t scale = std::int64_t{1} << shift;
     const auto pointCount = static_cast<std::size_t>(count);
-    // Points on no segment are rare; room for all of them keeps one block.
-    const std::size_t maxItems = segmentCount + pointCount;
-    AllocateScratch(scratch, pointCount, maxItems);
-    GridPoint* points = scratch.points;
-    for (int i = 0; i < count; ++i) {
-        points[i] = {static_cast<std::int64_t>(input.coordinates[2 * i]) * scale,
-                     static_cast<std::int64_t>(input.coordinates[2 * i + 1]) * scale};
-    }
-    // byLowX first marks the points on a segment; it gets its sort keys once
+    // keys first marks the points on a segment; it gets the sort keys once
     // the items are known.
-    std::uint64_t* onSegment = scratch.byLowX;
+    std::uint64_t* onSegment = keys;
     std::fill(onSegment, onSegment + pointCount, 0);
-    Extent* items = scratch.items;
-    std::size_t n = 0;
+    n = 0;
     for (std::size_t s = 0; s < segmentCount; ++s) {
         const int a = input.segments[2 * s];
         const int b = input.segments[2 * s + 1];
         // As unsigned, a negative index is beyond every valid one.
         if (static_cast<unsigned>(a) >= static_cast<unsigned>(count) ||
             static_cast<unsigned>(b) >= static_cast<unsigned>(count) || a == b) {
-            return GraphCheck::Repair;
+            return false;
         }
         onSegment[a] = onSegment[b] = 1;
         const GridPoint& pa = points[a];
         const GridPoint& pb = points[b];
         if (pa.x == pb.x && pa.y == pb.y) {
             // Two points at one position: the repair merges them.
-            return GraphCheck::Repair;
+            return false;
         }
         items[n++] = {static_cast<std::int32_t>(std::min(pa.x, pb.x)), static_cast<std::int32_t>(std::max(pa.x, pb.x)),
                       static_cast<std::int32_t>(std::min(pa.y, pb.y)), static_cast<std::int32_t>(std::max(pa.y, pb.y)),
@@ -148,16 +154,51 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
             items[n++] = {x, x, y, y, i, i};
         }
     }
-    itemCount = n;
-    std::uint64_t* keys = scratch.byLowX;
     for (std::size_t i = 0; i < n; ++i) {
         keys[i] = static_cast<std::uint64_t>(items[i].lowX + kGridLimit) << 32 | i;
     }
+    return true;
+}
+
+} // namespace
+
+GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, bool segmentsWellFormed,
+                              WorkBudget& budget, RepairScratch& scratch, std::size_t& itemCount)
+{
+    const int count = input.PointCount();
+    const std::size_t segmentCount = input.segments.size() / 2;
+    if (input.segments.size() % 2 != 0 || input.segmentMarkers.size() != segmentCount) {
+        return GraphCheck::Repair;
+    }
+    const std::int64_t scale = std::int64_t{1} << shift;
+    const auto pointCount = static_cast<std::size_t>(count);
+    // Points on no segment are rare; room for all of them keeps one block.
+    const std::size_t maxItems = segmentsWellFormed ? segmentCount : segmentCount + pointCount;
+    AllocateScratch(scratch, pointCount, maxItems);
+    GridPoint* points = scratch.points;
+    const double* coordinates = input.coordinates.data();
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        points[i] = {static_cast<std::int64_t>(coordinates[2 * i]) * scale,
+                     static_cast<std::int64_t>(coordinates[2 * i + 1]) * scale};
+    }
+    Extent* items = scratch.items;
+    std::uint64_t* keys = scratch.byLowX;
+    std::size_t n = 0;
+    if (segmentsWellFormed) {
+        n = WellFormedItems(input, segmentCount, points, items, keys);
+    } else if (!CheckedItems(input, segmentCount, points, items, keys, n)) {
+        return GraphCheck::Repair;
+    }
+    itemCount = n;
     std::sort(keys, keys + n);
     Extent* sorted = items + n;
     for (std::size_t i = 0; i < n; ++i) {
         sorted[i] = items[keys[i] & 0xffffffffu];
     }
+    // The budget is spent once at the end; giving up where Spend per item
+    // would have.
+    const std::size_t left = budget.Left();
+    std::size_t spent = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Extent& s = sorted[i];
         std::size_t j = i + 1;
@@ -171,10 +212,13 @@ GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBu
                 return GraphCheck::Repair;
             }
         }
-        if (!budget.Spend(j - i)) {
+        spent += j - i;
+        if (spent >= left) {
+            budget.Spend(spent);
             return GraphCheck::GiveUp;
         }
     }
+    budget.Spend(spent);
     return GraphCheck::Unchanged;
 }
 

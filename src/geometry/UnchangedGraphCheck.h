@@ -5,6 +5,7 @@
 // numbers below 2^24 whose segments neither cross nor touch but at shared
 // endpoints, which the triangulator can take as it is.
 
+#include "geometry/CallMemory.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/TriangulationRecords.h"
 #include "geometry/WorkBudget.h"
@@ -22,6 +23,8 @@ namespace Velquin {
 // (local, localBytes) when they fit there, else a new one; either way the
 // arrays are valid only within the RepairPlanarGraph call that set it.
 struct RepairScratch {
+    explicit RepairScratch(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : holes(memory) {}
+
     unsigned char* local = nullptr;
     std::size_t localBytes = 0;
     // The grid position of each point.
@@ -34,7 +37,7 @@ struct RepairScratch {
     // Per point, whether a segment ends there; then the items' sort keys.
     std::uint64_t* byLowX = nullptr;
     std::unique_ptr<unsigned char[]> block;
-    std::vector<GridPoint> holes;
+    CallVector<GridPoint> holes;
 };
 
 enum class GraphCheck { Unchanged, Repair, GiveUp };
@@ -46,8 +49,10 @@ enum class GraphCheck { Unchanged, Repair, GiveUp };
 // tested against those that start within its x extent, finds it. On
 // Unchanged, scratch.points holds the grid positions, scratch.items the
 // items (then their sorted copy) and itemCount the count of items.
-GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, WorkBudget& budget,
-                              RepairScratch& scratch, std::size_t& itemCount);
+// segmentsWellFormed: GraphFacts::segmentsWellFormed holds for input, and
+// the check does not test it again.
+GraphCheck CheckWithoutRepair(const TriangulationInput& input, int shift, bool segmentsWellFormed,
+                              WorkBudget& budget, RepairScratch& scratch, std::size_t& itemCount);
 
 } // namespace Velquin
 

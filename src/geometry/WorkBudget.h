@@ -20,6 +20,9 @@ public:
         return left_ > 0;
     }
     bool Exhausted() const { return left_ == 0; }
+    // What is left: spending that much or more, at once or bit by bit,
+    // exhausts the budget.
+    std::size_t Left() const { return left_; }
 
 private:
     std::size_t left_;
