@@ -183,7 +183,19 @@ public:
         // A contour whose points all lie at one position leaves a point on
         // no segment.
         if (segmentCount_ == cleaned_.contourSegmentBegin[c] && first <= last) {
-            pointsOffSegments_ = true;
+            notWellFormed_ = true;
+        }
+        // Merging only repeats, a segment joins two points at different
+        // positions but for the one that closes the contour: a point
+        // repeated at the end merges with the one before it, which may lie
+        // where the first point does (0 0, 9 0, 0 0, 0 0).
+        if (!mergeAll_ && segmentCount_ > cleaned_.contourSegmentBegin[c]) {
+            const std::size_t closing = segmentCount_ - 1;
+            const double* from = coordinates_ + 2 * static_cast<std::size_t>(segments_[2 * closing]);
+            const double* to = coordinates_ + 2 * static_cast<std::size_t>(segments_[2 * closing + 1]);
+            if (from[0] == to[0] && from[1] == to[1]) {
+                notWellFormed_ = true;
+            }
         }
     }
 
@@ -199,7 +211,7 @@ public:
                                   static_cast<double>(largestWhole[1])});
 #endif
         facts.whole = whole_;
-        facts.segmentsWellFormed = !pointsOffSegments_;
+        facts.segmentsWellFormed = !notWellFormed_;
         return facts;
     }
 
@@ -294,7 +306,9 @@ private:
     __m128 largestWhole_ = _mm_setzero_ps();
 #endif
     bool whole_ = true;
-    bool pointsOffSegments_ = false;
+    // A point on no segment, or a segment between two points at one
+    // position.
+    bool notWellFormed_ = false;
     PositionTable table_;
     int* inputIndexOf_ = nullptr;
     std::size_t pointCount_ = 0;

@@ -144,6 +144,8 @@ struct RepeatsCase {
     HandOutline outline;
     int pointsWithRepeatsOnly;
     bool sameAsWholeCleaning;
+    // What the repeat-only cleaning tells the repair of its segments.
+    bool segmentsWellFormed = true;
 };
 
 class CleaningRepeatsOnly : public testing::TestWithParam<RepeatsCase> {};
@@ -164,6 +166,9 @@ TEST_P(CleaningRepeatsOnly, MergesRepeatsOnly)
                       repeats.contourSegmentBegin == whole.contourSegmentBegin &&
                       repeats.contourDoubledArea == whole.contourDoubledArea && repeats.triangulable == whole.triangulable;
     EXPECT_EQ(same, c.sameAsWholeCleaning);
+    if (repeats.triangulable) {
+        EXPECT_EQ(repeats.facts.segmentsWellFormed, c.segmentsWellFormed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HandOutline().Contour(1, {9, 798, 9, 798, 2354, 1563, 2354, 1563, 2354, 33, 2354, 33}), 3, true},
         RepeatsCase{"last_repeats_first", HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 0}), 3, true},
         RepeatsCase{"one_point_contour", HandOutline().Contour(1, {5, 5, 5, 5, 5, 5}), 1, true},
+        RepeatsCase{"closing_repeat_of_the_first_point",
+                    HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 0, 0, 0}), 4, false, false},
+        RepeatsCase{"one_point_contour_beside_a_square",
+                    HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}).Contour(1, {9, 9, 9, 9}), 5, true, false},
         RepeatsCase{"corner_shared_by_two_contours",
                     HandOutline().Contour(1, {0, 0, 64, 0, 64, 64, 0, 64}).Contour(1, {64, 64, 128, 64, 128, 128}), 7,
                     false},
