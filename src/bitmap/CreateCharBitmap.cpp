@@ -1,6 +1,7 @@
 #include <velquin/VFontFT.h>
 
 #include "bitmap/GlyphImage.h"
+#include "library/Sse2.h"
 #include "library/VFontFTImpl.h"
 
 #include FT_GLYPH_H
@@ -14,13 +15,6 @@
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define VELQUIN_HAVE_SSE2 1
-#else
-#define VELQUIN_HAVE_SSE2 0
-#endif
 
 namespace Velquin {
 

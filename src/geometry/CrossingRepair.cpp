@@ -65,77 +65,6 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// A set of 64-bit keys with linear probing, for the segments that
-// CutAtPoints has emitted: keys alone, so that emptying it fills half the
-// bytes of a KeyIndexTable. kNoKey is never a key.
-class KeySet {
-public:
-    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
-
-    // Empties the set, with room for expected keys before it grows.
-    void Reset(std::size_t expected)
-    {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected) {
-            capacity *= 2;
-        }
-        if (capacity_ < capacity) {
-            keys_.reset(new std::uint64_t[capacity]);
-            capacity_ = capacity;
-        }
-        std::fill(keys_.get(), keys_.get() + capacity_, kNoKey);
-        count_ = 0;
-    }
-
-    // Whether key was new; it is in the set afterwards.
-    bool Insert(std::uint64_t key)
-    {
-        if (2 * (count_ + 1) > capacity_) {
-            Grow();
-        }
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t slot = SlotOf(key, mask);; slot = (slot + 1) & mask) {
-            if (keys_[slot] == key) {
-                return false;
-            }
-            if (keys_[slot] == kNoKey) {
-                keys_[slot] = key;
-                ++count_;
-                return true;
-            }
-        }
-    }
-
-private:
-    static std::size_t SlotOf(std::uint64_t key, std::size_t mask)
-    {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    }
-
-    void Grow()
-    {
-        std::unique_ptr<std::uint64_t[]> old = std::move(keys_);
-        const std::size_t oldCapacity = capacity_;
-        capacity_ = 2 * oldCapacity;
-        keys_.reset(new std::uint64_t[capacity_]);
-        std::fill(keys_.get(), keys_.get() + capacity_, kNoKey);
-        const std::size_t mask = capacity_ - 1;
-        for (std::size_t i = 0; i < oldCapacity; ++i) {
-            if (old[i] != kNoKey) {
-                std::size_t slot = SlotOf(old[i], mask);
-                while (keys_[slot] != kNoKey) {
-                    slot = (slot + 1) & mask;
-                }
-                keys_[slot] = old[i];
-            }
-        }
-    }
-
-    std::unique_ptr<std::uint64_t[]> keys_;
-    std::size_t capacity_ = 0;
-    std::size_t count_ = 0;
-};
-
 // Working arrays of SettleCrossings, kept for all its rounds so that a round
 // reuses the blocks of the one before.
 struct CrossingWork {
@@ -146,7 +75,8 @@ struct CrossingWork {
     // Per point, its place in byX.
     RoundArray<std::uint32_t> rankByX;
     std::vector<std::pair<std::int64_t, int>> inner;
-    KeySet emitted;
+    // The segments that CutAtPoints has emitted.
+    KeyIndexTable emitted;
     RoundArray<Extent> extents;
     RoundArray<LowX> order;
     // The sweep's segments by low x, sortedCount of them; order[k].segment
@@ -162,13 +92,7 @@ struct CrossingWork {
     std::vector<Segment> next;
 };
 
-Extent ExtentOf(const std::vector<GridPoint>& points, const Segment& s)
-{
-    const GridPoint& a = points[s.a];
-    const GridPoint& b = points[s.b];
-    return {static_cast<std::int32_t>(std::min(a.x, b.x)), static_cast<std::int32_t>(std::max(a.x, b.x)),
-            static_cast<std::int32_t>(std::min(a.y, b.y)), static_cast<std::int32_t>(std::max(a.y, b.y)), s.a, s.b};
-}
+Extent ExtentOf(const std::vector<GridPoint>& points, const Segment& s) { return BoxOf(points.data(), s.a, s.b); }
 
 // Cuts every segment at the points on its interior and drops segments of
 // zero length and repeats, into segments. False when the budget runs out.
@@ -198,10 +122,10 @@ bool CutAtPoints(const std::vector<GridPoint>& points, std::vector<Segment>& seg
     out.clear();
     // Headroom for the pieces of this round's cuts and the next one's.
     out.reserve(segments.size() + segments.size() / 8 + 16);
-    KeySet& emitted = work.emitted;
+    KeyIndexTable& emitted = work.emitted;
     emitted.Reset(segments.size());
     auto emit = [&](int a, int b, int marker) {
-        if (a != b && emitted.Insert(SegmentKey(a, b))) {
+        if (a != b && emitted.FindOrInsert(SegmentKey(a, b), 0).second) {
             out.push_back({a, b, marker});
         }
     };

@@ -1,15 +1,10 @@
 #include "geometry/OutlineCleaning.h"
 
+#include "library/Sse2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define VELQUIN_HAVE_SSE2 1
-#else
-#define VELQUIN_HAVE_SSE2 0
-#endif
 
 namespace Velquin {
 namespace {
@@ -106,7 +101,6 @@ public:
         cleaned.contourSegmentBegin.resize(contours + 1);
         cleaned.contourDoubledArea.assign(contours, 0.0);
         cleaned.pointsShared = false;
-        cleaned.positionsMerged = merging;
         coordinates_ = input_.coordinates.data();
         pointMarkers_ = input_.pointMarkers.data();
         segments_ = input_.segments.data();
@@ -228,6 +222,7 @@ public:
     }
 
     std::size_t PointCount() const { return pointCount_; }
+    std::size_t SegmentCount() const { return segmentCount_; }
 
 private:
     // Whether p is finite; notes its largest magnitude and whether both its
@@ -285,10 +280,6 @@ private:
         return PositionTable::kEmpty;
     }
 
-public:
-    std::size_t SegmentCount() const { return segmentCount_; }
-
-private:
     const std::vector<GlyphEdge>& edges_;
     CleanedOutline& cleaned_;
     TriangulationInput& input_;

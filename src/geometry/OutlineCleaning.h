@@ -54,7 +54,6 @@ struct CleanedOutline {
     // leaves it false: other points at one position are then apart, and the
     // repair's check turns such a graph away.
     bool pointsShared = false;
-    PositionMerging positionsMerged = PositionMerging::All;
     // What the cleaning learnt of input on the way (valid when triangulable).
     GraphFacts facts;
     // False when the outline must not reach the triangulator: fewer than

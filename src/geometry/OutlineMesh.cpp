@@ -45,15 +45,18 @@ void MapToOutlinePoints(const CleanedOutline& cleaned, std::size_t outlinePointC
     }
 }
 
-// Hole points and repair for a graph cleaned with PositionMerging::Repeats:
-// whether the repair hands it through unchanged.
-bool CleanedGraphUnchanged(const GlyphOutline& outline, CleanedOutline& cleaned, RepairedGraph& repaired)
+// Steps 1 to 3: clean, hole points, repair; false when the graph must not
+// reach the triangulator, or, with RepairScope::OnlyIfUnchanged, needs a
+// repair.
+bool CleanAndRepair(const GlyphOutline& outline, PositionMerging merging, RepairScope scope, CleanedOutline& cleaned,
+                    RepairedGraph& repaired)
 {
+    CleanOutline(outline.edges, outline.contourRanges, cleaned, merging);
     if (!cleaned.triangulable) {
         return false;
     }
     AddHolePoints(outline, cleaned);
-    return RepairPlanarGraph(cleaned.input, repaired, RepairScope::OnlyIfUnchanged, &cleaned.facts);
+    return RepairPlanarGraph(cleaned.input, repaired, scope, &cleaned.facts);
 }
 
 } // namespace
@@ -74,16 +77,9 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
     CallMemory memory;
     CleanedOutline cleaned(memory.Resource());
     RepairedGraph repaired(memory.Resource());
-    CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::Repeats);
-    if (!CleanedGraphUnchanged(outline, cleaned, repaired)) {
-        CleanOutline(outline.edges, outline.contourRanges, cleaned, PositionMerging::All);
-        if (!cleaned.triangulable) {
-            return result;
-        }
-        AddHolePoints(outline, cleaned);
-        if (!RepairPlanarGraph(cleaned.input, repaired, RepairScope::Full, &cleaned.facts)) {
-            return result;
-        }
+    if (!CleanAndRepair(outline, PositionMerging::Repeats, RepairScope::OnlyIfUnchanged, cleaned, repaired) &&
+        !CleanAndRepair(outline, PositionMerging::All, RepairScope::Full, cleaned, repaired)) {
+        return result;
     }
     TriangulationOutput output;
     if (!RunTriangulator(TriangulatorGraphOf(cleaned.input, repaired), repaired.input.holes, output)) {

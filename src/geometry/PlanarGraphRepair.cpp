@@ -181,13 +181,7 @@ std::vector<Extent> ItemsOf(const GridPoints& grid, const std::vector<GraphSegme
 {
     std::vector<Extent> items;
     items.reserve(segments.size());
-    auto add = [&](int a, int b) {
-        const GridPoint& p = grid.points[a];
-        const GridPoint& q = grid.points[b];
-        items.push_back({static_cast<std::int32_t>(std::min(p.x, q.x)), static_cast<std::int32_t>(std::max(p.x, q.x)),
-                         static_cast<std::int32_t>(std::min(p.y, q.y)), static_cast<std::int32_t>(std::max(p.y, q.y)),
-                         a, b});
-    };
+    auto add = [&](int a, int b) { items.push_back(BoxOf(grid.points.data(), a, b)); };
     std::vector<unsigned char> onSegment(grid.points.size(), 0);
     for (const GraphSegment& s : segments) {
         onSegment[s.a] = onSegment[s.b] = 1;

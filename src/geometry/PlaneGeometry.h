@@ -51,6 +51,15 @@ struct Extent {
     int a, b;
 };
 
+// The box of the segment from points[a] to points[b].
+inline Extent BoxOf(const GridPoint* points, int a, int b)
+{
+    const GridPoint& p = points[a];
+    const GridPoint& q = points[b];
+    return {static_cast<std::int32_t>(std::min(p.x, q.x)), static_cast<std::int32_t>(std::max(p.x, q.x)),
+            static_cast<std::int32_t>(std::min(p.y, q.y)), static_cast<std::int32_t>(std::max(p.y, q.y)), a, b};
+}
+
 } // namespace Velquin
 
 #endif

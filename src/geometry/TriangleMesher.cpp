@@ -2,6 +2,7 @@
 
 #include "geometry/TriangulatorGuard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,13 +75,12 @@ bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& 
     in.numberofholes = static_cast<int>(holes.size() / 2);
 
     // The graph reaching the triangulator has no crossing segments, so it
-    // adds no points; should it add some, the call runs again with the points
-    // written (no N), to have their coordinates.
-    // (The triangulator takes its switches as a writable string.)
-    char trianglesOnly[sizeof kTriangulatorSwitches];
-    std::memcpy(trianglesOnly, kTriangulatorSwitches, sizeof kTriangulatorSwitches);
-    char withPoints[] = "pzQPBl"; // kTriangulatorSwitches without N
-    for (char* switches : {trianglesOnly, withPoints}) {
+    // adds no points; should it add some, the call runs again without N, so
+    // that the points are written and their coordinates known. (The
+    // triangulator takes its switches as a writable string.)
+    char switches[sizeof kTriangulatorSwitches];
+    std::memcpy(switches, kTriangulatorSwitches, sizeof kTriangulatorSwitches);
+    for (int attempt = 0; attempt < 2; ++attempt) {
         triangulateio out{};
         TriangulatorOutputArrays release(out);
         TriangulateCall call{switches, &in, &out};
@@ -91,6 +91,7 @@ bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& 
         }
         const bool pointsAdded = out.numberofpoints > in.numberofpoints;
         if (pointsAdded && out.pointlist == nullptr) {
+            static_cast<void>(std::remove(switches, switches + sizeof switches, 'N'));
             continue;
         }
         if (out.trianglelist != nullptr && out.numberoftriangles > 0) {

@@ -97,6 +97,12 @@ bool TurnAtSharedEnd(const Extent& s, const Extent& t, const GridPoint* points)
 }
 
 
+// An item's sort key: its low x, then its index.
+std::uint64_t ByLowX(const Extent& item, std::size_t index)
+{
+    return static_cast<std::uint64_t>(item.lowX + kGridLimit) << 32 | index;
+}
+
 // The items of a graph whose segments are known to be well formed: one per
 // segment, with their sort keys.
 std::size_t WellFormedItems(const TriangulationInput& input, std::size_t segmentCount, const GridPoint* points,
@@ -104,14 +110,8 @@ std::size_t WellFormedItems(const TriangulationInput& input, std::size_t segment
 {
     const int* segments = input.segments.data();
     for (std::size_t s = 0; s < segmentCount; ++s) {
-        const int a = segments[2 * s];
-        const int b = segments[2 * s + 1];
-        const GridPoint& pa = points[a];
-        const GridPoint& pb = points[b];
-        const auto lowX = static_cast<std::int32_t>(std::min(pa.x, pb.x));
-        items[s] = {lowX, static_cast<std::int32_t>(std::max(pa.x, pb.x)), static_cast<std::int32_t>(std::min(pa.y, pb.y)),
-                    static_cast<std::int32_t>(std::max(pa.y, pb.y)), a, b};
-        keys[s] = static_cast<std::uint64_t>(lowX + kGridLimit) << 32 | s;
+        items[s] = BoxOf(points, segments[2 * s], segments[2 * s + 1]);
+        keys[s] = ByLowX(items[s], s);
     }
     return segmentCount;
 }
@@ -143,9 +143,7 @@ bool CheckedItems(const TriangulationInput& input, std::size_t segmentCount, con
             // Two points at one position: the repair merges them.
             return false;
         }
-        items[n++] = {static_cast<std::int32_t>(std::min(pa.x, pb.x)), static_cast<std::int32_t>(std::max(pa.x, pb.x)),
-                      static_cast<std::int32_t>(std::min(pa.y, pb.y)), static_cast<std::int32_t>(std::max(pa.y, pb.y)),
-                      a, b};
+        items[n++] = BoxOf(points, a, b);
     }
     for (int i = 0; i < count; ++i) {
         if (onSegment[i] == 0) {
@@ -155,7 +153,7 @@ bool CheckedItems(const TriangulationInput& input, std::size_t segmentCount, con
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = static_cast<std::uint64_t>(items[i].lowX + kGridLimit) << 32 | i;
+        keys[i] = ByLowX(items[i], i);
     }
     return true;
 }
