@@ -6,7 +6,7 @@
 // One triangulate call on an input that is already cleaned, with nothing
 // around it but freeing the arrays it returns: the floor for the library's
 // mesh step. switches: "pzQ" (planar straight-line graph, indices from 0,
-// quiet), the plain call, or the library's own kTriangulatorSwitches, as
+// quiet), the plain call, or the library's own (TriangulatorSwitchesFor), as
 // the writable string that Triangle's interface asks for (it only reads it).
 // Returns the number of triangles.
 namespace VelquinBench {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VelquinBench {
 namespace {
@@ -94,22 +95,29 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));
 }
 
-// OwnSwitches: with the switches the library passes instead of "pzQ".
+// OwnSwitches: with the switches the library passes, glyph by glyph, instead
+// of "pzQ".
 template <bool Smooth = false, bool OwnSwitches = false>
 void BareTriangulateCleaned(benchmark::State& state, const BenchFont& font)
 {
     const MeshCorpus& corpus = Corpus(font, Smooth);
-    std::string writable = OwnSwitches ? Velquin::kTriangulatorSwitches : "pzQ";
-    char* switches = &writable[0];
-    double triangles = 0;
+    // Per glyph, the switches as the library chooses them; each a writable
+    // copy, as Triangle's interface asks.
+    std::vector<std::string> writable;
+    writable.reserve(corpus.glyphs.size());
     for (const MeshGlyph& glyph : corpus.glyphs) {
-        triangles += BareTriangulate(glyph.triangulatorGraph, switches);
+        const Velquin::TriangulationInput& graph = glyph.triangulatorGraph;
+        writable.emplace_back(OwnSwitches ? Velquin::TriangulatorSwitchesFor(graph, graph.holes) : "pzQ");
+    }
+    double triangles = 0;
+    for (std::size_t g = 0; g < corpus.glyphs.size(); ++g) {
+        triangles += BareTriangulate(corpus.glyphs[g].triangulatorGraph, &writable[g][0]);
     }
     state.counters["triangles"] = triangles;
     for (auto _ : state) {
         const CountedPass counted;
-        for (const MeshGlyph& glyph : corpus.glyphs) {
-            benchmark::DoNotOptimize(BareTriangulate(glyph.triangulatorGraph, switches));
+        for (std::size_t g = 0; g < corpus.glyphs.size(); ++g) {
+            benchmark::DoNotOptimize(BareTriangulate(corpus.glyphs[g].triangulatorGraph, &writable[g][0]));
         }
     }
     SetItemsPerPass(state, static_cast<double>(corpus.glyphs.size()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Velquin {
 namespace {
@@ -205,6 +206,18 @@ public:
                                   static_cast<double>(largestWhole[1])});
 #endif
         facts.whole = whole_;
+        facts.low = low_;
+        facts.high = high_;
+#if VELQUIN_HAVE_SSE2
+        float lowWhole[4];
+        float highWhole[4];
+        _mm_storeu_ps(lowWhole, lowWhole_);
+        _mm_storeu_ps(highWhole, highWhole_);
+        facts.low = {std::min(facts.low.x, static_cast<double>(lowWhole[0])),
+                     std::min(facts.low.y, static_cast<double>(lowWhole[1]))};
+        facts.high = {std::max(facts.high.x, static_cast<double>(highWhole[0])),
+                      std::max(facts.high.y, static_cast<double>(highWhole[1]))};
+#endif
         facts.segmentsWellFormed = !notWellFormed_;
         return facts;
     }
@@ -240,6 +253,8 @@ private:
         const __m128 whole = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(v)), v);
         if (_mm_movemask_ps(_mm_and_ps(small, whole)) == 0xf) {
             largestWhole_ = _mm_max_ps(largestWhole_, magnitudes);
+            lowWhole_ = _mm_min_ps(lowWhole_, v);
+            highWhole_ = _mm_max_ps(highWhole_, v);
             return true;
         }
 #endif
@@ -250,6 +265,8 @@ private:
         const double y = p.y;
         const double magnitude = std::max(std::fabs(x), std::fabs(y));
         largest_ = std::max(largest_, magnitude);
+        low_ = {std::min(low_.x, x), std::min(low_.y, y)};
+        high_ = {std::max(high_.x, x), std::max(high_.y, y)};
         // No branch per point: nearly every outline is whole.
         if (magnitude < static_cast<double>(kGridLimit)) {
             whole_ &= static_cast<double>(static_cast<std::int32_t>(x)) == x &&
@@ -292,9 +309,14 @@ private:
     int localIndices_[kLocalIndices];
     bool mergeAll_;
     double largest_ = 0.0;
+    GraphCorner low_{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    GraphCorner high_{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
 #if VELQUIN_HAVE_SSE2
-    // The largest magnitude of the points that took the quick test.
+    // The largest magnitude and the box of the points that took the quick
+    // test (the upper two lanes are not read).
     __m128 largestWhole_ = _mm_setzero_ps();
+    __m128 lowWhole_ = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 highWhole_ = _mm_set1_ps(-std::numeric_limits<float>::infinity());
 #endif
     bool whole_ = true;
     // A point on no segment, or a segment between two points at one

@@ -82,7 +82,9 @@ OutlineTriangulation TriangulateOutline(const GlyphOutline& outline)
         return result;
     }
     TriangulationOutput output;
-    if (!RunTriangulator(TriangulatorGraphOf(cleaned.input, repaired), repaired.input.holes, output)) {
+    // The facts of the cleaning hold for the graph that needed no repair.
+    const GraphFacts* facts = repaired.unchanged ? &cleaned.facts : nullptr;
+    if (!RunTriangulator(TriangulatorGraphOf(cleaned.input, repaired), repaired.input.holes, output, facts)) {
         return result;
     }
     MapToOriginalGraph(cleaned.input, repaired, output);

@@ -36,6 +36,12 @@ struct TriangulationInput {
     int PointCount() const { return static_cast<int>(pointMarkers.size()); }
 };
 
+// A corner of a box around a graph's points, in outline units.
+struct GraphCorner {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // What the maker of a TriangulationInput knows of it, so that the repair
 // need not find it out again.
 struct GraphFacts {
@@ -43,6 +49,9 @@ struct GraphFacts {
     double largest = 0.0;
     // Whether every coordinate is a whole number below 2^24 in magnitude.
     bool whole = false;
+    // A box around every point: its low and high corner (x, y each).
+    GraphCorner low;
+    GraphCorner high;
     // Whether every segment joins two points at different positions, both
     // indices below the point count, and every point lies on a segment.
     bool segmentsWellFormed = false;
