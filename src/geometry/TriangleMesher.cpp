@@ -157,6 +157,12 @@ const char* TriangulatorSwitchesFor(const TriangulationInput& graph, const CallV
 bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output, const GraphFacts* facts)
 {
+    return RunTriangulatorWith(TriangulatorSwitchesFor(graph, holes, facts), graph, holes, output);
+}
+
+bool RunTriangulatorWith(const char* chosen, const TriangulationInput& graph, const CallVector<double>& holes,
+                         TriangulationOutput& output)
+{
     output.triangles.clear();
     output.addedPoints.clear();
 
@@ -178,8 +184,7 @@ bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& 
     // X, whose exactness held for a graph without crossings only. (The
     // triangulator takes its switches as a writable string.)
     char switches[sizeof kPlainArithmeticSwitches] = {};
-    const char* chosen = TriangulatorSwitchesFor(graph, holes, facts);
-    std::memcpy(switches, chosen, std::strlen(chosen) + 1);
+    std::strncpy(switches, chosen, sizeof switches - 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
         triangulateio out{};
         TriangulatorOutputArrays release(out);

@@ -22,7 +22,7 @@ constexpr char kTriangulatorSwitches[] = "pzQNPBl";
 // The same with X: orientation and in-circle tests in plain double
 // arithmetic instead of the triangulator's exact arithmetic, whose adaptive
 // tests take their slow path on the many collinear and cocircular points of
-// a glyph (axis-aligned stems, symmetric curves): about a sixth of the
+// a glyph (axis-aligned stems, symmetric curves): nearly a fifth of the
 // call's instructions at 48 pixels. Only for a graph where the plain tests
 // are exact (PlainArithmeticIsExact), so that every decision, and so the
 // mesh, is the same as without X.
@@ -59,6 +59,11 @@ const char* TriangulatorSwitchesFor(const TriangulationInput& graph, const CallV
 // the triangulator gave up (TriangulatorGuard.h).
 bool RunTriangulator(const TriangulationInput& graph, const CallVector<double>& holes,
                      TriangulationOutput& output, const GraphFacts* facts = nullptr);
+
+// RunTriangulator with the given switches (kTriangulatorSwitches or
+// kPlainArithmeticSwitches) in place of TriangulatorSwitchesFor's choice.
+bool RunTriangulatorWith(const char* switches, const TriangulationInput& graph, const CallVector<double>& holes,
+                         TriangulationOutput& output);
 
 } // namespace Velquin
 

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <triangle.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -99,27 +96,13 @@ TEST(PlainArithmeticFacts, TheMakersFactsStandForTheScan)
     EXPECT_FALSE(PlainArithmeticIsExact(graph, {}, &facts));
 }
 
-// The triangles of one triangulate call with the given switches.
-std::vector<int> Triangles(const TriangulationInput& graph, const char* switches)
+// The triangles of one triangulator call with the given switches.
+std::vector<std::uint32_t> Triangles(const TriangulationInput& graph, const char* switches)
 {
-    std::string writable = switches;
-    triangulateio in{};
-    in.pointlist = const_cast<double*>(graph.coordinates.data());
-    in.numberofpoints = graph.PointCount();
-    in.segmentlist = const_cast<int*>(graph.segments.data());
-    in.segmentmarkerlist = const_cast<int*>(graph.segmentMarkers.data());
-    in.numberofsegments = static_cast<int>(graph.segmentMarkers.size());
-    in.holelist = graph.holes.empty() ? nullptr : const_cast<double*>(graph.holes.data());
-    in.numberofholes = static_cast<int>(graph.holes.size() / 2);
-    triangulateio out{};
-    triangulate(&writable[0], &in, &out, nullptr);
-    std::vector<int> triangles(out.trianglelist, out.trianglelist + 3 * out.numberoftriangles);
-    std::free(out.pointlist);
-    std::free(out.pointmarkerlist);
-    std::free(out.trianglelist);
-    std::free(out.segmentlist);
-    std::free(out.segmentmarkerlist);
-    return triangles;
+    TriangulationOutput output;
+    EXPECT_TRUE(RunTriangulatorWith(switches, graph, graph.holes, output));
+    EXPECT_TRUE(output.addedPoints.empty());
+    return output.triangles;
 }
 
 // Point sets at the extent limit where the in-circle test meets its
@@ -173,7 +156,7 @@ TEST(PlainArithmeticFacts, GivesTheTrianglesOfExactArithmetic)
 
     for (const TriangulationInput& graph : graphs) {
         ASSERT_TRUE(PlainArithmeticIsExact(graph, graph.holes));
-        const std::vector<int> exact = Triangles(graph, kTriangulatorSwitches);
+        const std::vector<std::uint32_t> exact = Triangles(graph, kTriangulatorSwitches);
         ASSERT_FALSE(exact.empty());
         EXPECT_EQ(Triangles(graph, kPlainArithmeticSwitches), exact);
     }
