@@ -87,8 +87,7 @@ bool ScanPoints(const TriangulationInput& graph, GraphCorner& low, GraphCorner& 
         if (!(std::fabs(x) < kWholeLimit && std::fabs(y) < kWholeLimit)) {
             return false;
         }
-        // No branch per point: nearly every graph is whole.
-        whole &= IsWhole(x) & IsWhole(y);
+        whole = whole && IsWhole(x) && IsWhole(y);
         low = {std::min(low.x, x), std::min(low.y, y)};
         high = {std::max(high.x, x), std::max(high.y, y)};
     }
