@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -289,6 +288,103 @@ void CutAtCrossings(GridPoints& grid, std::vector<Segment>& segments, CrossingWo
 // instead of by a whole round.
 constexpr std::size_t kMaxPieceTests = std::size_t{1} << 16;
 
+bool Inside(const Extent& box, const GridPoint& p)
+{
+    return p.x >= box.lowX && p.x <= box.highX && p.y >= box.lowY && p.y <= box.highY;
+}
+
+bool BoxesMeet(const Extent& s, const Extent& t)
+{
+    return t.highX >= s.lowX && t.lowX <= s.highX && t.highY >= s.lowY && t.lowY <= s.highY;
+}
+
+// Whether a piece of a cut segment and another segment whose boxes meet
+// (they can meet nowhere else) meet other than as neighbours do, at one
+// shared end: a repeat (both ends shared) or a crossing.
+bool PieceMeets(const std::vector<GridPoint>& points, const Extent& piece, const Extent& other)
+{
+    const bool sharesA = other.a == piece.a || other.b == piece.a;
+    const bool sharesB = other.a == piece.b || other.b == piece.b;
+    if (sharesA || sharesB) {
+        return sharesA && sharesB;
+    }
+    const GridPoint& a = points[piece.a];
+    const GridPoint& b = points[piece.b];
+    const GridPoint& c = points[other.a];
+    const GridPoint& d = points[other.b];
+    return Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
+           Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0;
+}
+
+// Whether no new point (from firstNew on) lies on a segment that the round
+// did not cut. The sweep's segments are the round's before the cuts, by low
+// x.
+bool UncutClearOfNewPoints(const std::vector<GridPoint>& points, std::size_t firstNew, const CrossingWork& work)
+{
+    const Extent* const sorted = work.sorted.Data();
+    const LowX* const order = work.order.Data();
+    const unsigned char* const crossed = work.crossed.Data();
+    for (std::size_t k = 0; k < work.sortedCount; ++k) {
+        if (crossed[order[k].segment]) {
+            continue;
+        }
+        const Extent& box = sorted[k];
+        for (std::size_t n = firstNew; n < points.size(); ++n) {
+            if (Inside(box, points[n]) && Orientation(points[box.a], points[box.b], points[n]) == 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether piece i of boxes (the round's pieces) has length, no point on its
+// interior, and meets neither a segment that was not cut nor another piece
+// but as neighbours do.
+bool PieceClear(const std::vector<GridPoint>& points, std::size_t firstNew, const CrossingWork& work,
+                const Extent* boxes, std::size_t pieces, std::size_t i)
+{
+    const Extent& box = boxes[i];
+    if (box.a == box.b) {
+        return false;
+    }
+    const GridPoint& a = points[box.a];
+    const GridPoint& b = points[box.b];
+    // The points from before the round by x, as this round's CutAtPoints
+    // sorted them, then the new ones.
+    const ScanPoint* const byXEnd = work.byX.Data() + work.byXCount;
+    const ScanPoint* p = std::lower_bound(work.byX.Data(), byXEnd, box.lowX,
+                                          [](const ScanPoint& q, std::int32_t x) { return q.x < x; });
+    for (; p != byXEnd && p->x <= box.highX; ++p) {
+        if (p->y >= box.lowY && p->y <= box.highY && p->index != box.a && p->index != box.b &&
+            Orientation(a, b, {p->x, p->y}) == 0) {
+            return false;
+        }
+    }
+    for (std::size_t k = firstNew; k < points.size(); ++k) {
+        if (Inside(box, points[k]) && static_cast<int>(k) != box.a && static_cast<int>(k) != box.b &&
+            Orientation(a, b, points[k]) == 0) {
+            return false;
+        }
+    }
+    // The segments that were not cut, up to the piece's high x; then the
+    // other pieces.
+    const Extent* const sorted = work.sorted.Data();
+    const LowX* const order = work.order.Data();
+    const unsigned char* const crossed = work.crossed.Data();
+    for (std::size_t k = 0; k < work.sortedCount && sorted[k].lowX <= box.highX; ++k) {
+        if (!crossed[order[k].segment] && BoxesMeet(box, sorted[k]) && PieceMeets(points, box, sorted[k])) {
+            return false;
+        }
+    }
+    for (std::size_t j = 0; j < pieces; ++j) {
+        if (j != i && BoxesMeet(box, boxes[j]) && PieceMeets(points, box, boxes[j])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the segments after a round's cuts need nothing more: no piece of
 // zero length, repeated or crossing another segment, no point on a piece's
 // interior and no new point (from firstNew on) on another segment's
@@ -305,128 +401,22 @@ bool ClearAfterCuts(const std::vector<GridPoint>& points, std::size_t firstNew, 
     const std::size_t pieces = work.pieceIndices.size();
     const std::size_t newPoints = points.size() - firstNew;
     const std::size_t tests = pieces * (points.size() + count) + (count - pieces) * newPoints;
-    if (tests > kMaxPieceTests || !budget.Spend(tests)) {
+    if (tests > kMaxPieceTests || !budget.Spend(tests) || !UncutClearOfNewPoints(points, firstNew, work)) {
         return false;
-    }
-    auto inside = [](const Extent& box, const GridPoint& p) {
-        return p.x >= box.lowX && p.x <= box.highX && p.y >= box.lowY && p.y <= box.highY;
-    };
-    // The segments that were not cut, against the new points. The sweep's
-    // segments are the round's before the cuts, by low x.
-    const Extent* const sorted = work.sorted.Data();
-    const std::size_t sortedCount = work.sortedCount;
-    const LowX* const order = work.order.Data();
-    const unsigned char* const crossed = work.crossed.Data();
-    for (std::size_t k = 0; k < sortedCount; ++k) {
-        if (crossed[order[k].segment]) {
-            continue;
-        }
-        const Extent& box = sorted[k];
-        for (std::size_t n = firstNew; n < points.size(); ++n) {
-            if (inside(box, points[n]) && Orientation(points[box.a], points[box.b], points[n]) == 0) {
-                return false;
-            }
-        }
     }
     Extent* const boxes = work.extents.Get(pieces);
     for (std::size_t i = 0; i < pieces; ++i) {
         boxes[i] = ExtentOf(points, segments[work.pieceIndices[i]]);
     }
-    // A piece and another segment that meet do so within both boxes.
-    auto meets = [&points](const Extent& box, const Extent& other) {
-        if (other.highX < box.lowX || other.lowX > box.highX || other.highY < box.lowY || other.lowY > box.highY) {
-            return false;
-        }
-        const bool sharesA = other.a == box.a || other.b == box.a;
-        const bool sharesB = other.a == box.b || other.b == box.b;
-        if (sharesA || sharesB) {
-            // One shared end is how neighbours meet; two are a repeat.
-            return sharesA && sharesB;
-        }
-        const GridPoint& a = points[box.a];
-        const GridPoint& b = points[box.b];
-        const GridPoint& c = points[other.a];
-        const GridPoint& d = points[other.b];
-        return Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
-               Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0;
-    };
-    const ScanPoint* const byX = work.byX.Data();
-    const ScanPoint* const byXEnd = byX + work.byXCount;
     for (std::size_t i = 0; i < pieces; ++i) {
-        const Extent& box = boxes[i];
-        if (box.a == box.b) {
+        if (!PieceClear(points, firstNew, work, boxes, pieces, i)) {
             return false;
-        }
-        const GridPoint& a = points[box.a];
-        const GridPoint& b = points[box.b];
-        // The points from before the round by x, as this round's CutAtPoints
-        // sorted them, then the new ones.
-        const ScanPoint* p = std::lower_bound(byX, byXEnd, box.lowX,
-                                              [](const ScanPoint& q, std::int32_t x) { return q.x < x; });
-        for (; p != byXEnd && p->x <= box.highX; ++p) {
-            if (p->y >= box.lowY && p->y <= box.highY && p->index != box.a && p->index != box.b &&
-                Orientation(a, b, {p->x, p->y}) == 0) {
-                return false;
-            }
-        }
-        for (std::size_t k = firstNew; k < points.size(); ++k) {
-            if (inside(box, points[k]) && static_cast<int>(k) != box.a && static_cast<int>(k) != box.b &&
-                Orientation(a, b, points[k]) == 0) {
-                return false;
-            }
-        }
-        // The segments that were not cut, up to the piece's high x; then
-        // the other pieces.
-        for (std::size_t k = 0; k < sortedCount && sorted[k].lowX <= box.highX; ++k) {
-            if (!crossed[order[k].segment] && meets(box, sorted[k])) {
-                return false;
-            }
-        }
-        for (std::size_t j = 0; j < pieces; ++j) {
-            if (j != i && meets(box, boxes[j])) {
-                return false;
-            }
         }
     }
     return true;
 }
 
 } // namespace
-
-void KeyIndexTable::Reset(std::size_t expected)
-{
-    static_assert(~std::uint64_t{0} == kNoKey, "an empty slot's key has every bit set");
-    std::size_t capacity = 16;
-    while (capacity < 2 * expected) {
-        capacity *= 2;
-    }
-    if (capacity_ < capacity) {
-        slots_.reset(new Slot[capacity]);
-        capacity_ = capacity;
-    }
-    std::memset(static_cast<void*>(slots_.get()), 0xff, capacity_ * sizeof(Slot));
-    count_ = 0;
-}
-
-void KeyIndexTable::Grow()
-{
-    const std::size_t capacity = 2 * capacity_;
-    std::unique_ptr<Slot[]> slots(new Slot[capacity]);
-    std::memset(static_cast<void*>(slots.get()), 0xff, capacity * sizeof(Slot));
-    const std::size_t mask = capacity - 1;
-    for (std::size_t i = 0; i < capacity_; ++i) {
-        const Slot& from = slots_[i];
-        if (from.key != kNoKey) {
-            std::size_t slot = SlotOf(from.key, mask);
-            while (slots[slot].key != kNoKey) {
-                slot = (slot + 1) & mask;
-            }
-            slots[slot] = from;
-        }
-    }
-    slots_ = std::move(slots);
-    capacity_ = capacity;
-}
 
 // Cuts crossing segments at their crossing points until none cross.
 bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudget& budget)
@@ -458,27 +448,6 @@ bool SettleCrossings(GridPoints& grid, std::vector<Segment>& segments, WorkBudge
         firstNew = grid.points.size();
         CutAtCrossings(grid, segments, work);
     }
-}
-
-bool AllOnOneLine(const GridPoint* points, std::size_t count)
-{
-    // The first point and the first one at another position define the
-    // line; points at one position are all on it.
-    const GridPoint first{points[0].x, points[0].y};
-    std::size_t i = 1;
-    while (i < count && points[i].x == first.x && points[i].y == first.y) {
-        ++i;
-    }
-    if (i == count) {
-        return true;
-    }
-    const GridPoint second{points[i].x, points[i].y};
-    for (++i; i < count; ++i) {
-        if (Orientation(first, second, {points[i].x, points[i].y}) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace Velquin

@@ -2,9 +2,10 @@
 #define VELQUIN_GEOMETRY_PLANEGEOMETRY_H
 
 // The small vocabulary of the mesh steps: points in outline units, points on
-// the repair's integer grid, and the two products they are tested with.
+// the repair's integer grid, and the tests and boxes made with them.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Velquin {
@@ -58,6 +59,28 @@ inline Extent BoxOf(const GridPoint* points, int a, int b)
     const GridPoint& q = points[b];
     return {static_cast<std::int32_t>(std::min(p.x, q.x)), static_cast<std::int32_t>(std::max(p.x, q.x)),
             static_cast<std::int32_t>(std::min(p.y, q.y)), static_cast<std::int32_t>(std::max(p.y, q.y)), a, b};
+}
+
+// Whether every point lies on one line (points at one position all do).
+inline bool AllOnOneLine(const GridPoint* points, std::size_t count)
+{
+    // The first point and the first one at another position define the
+    // line; points at one position are all on it.
+    const GridPoint first{points[0].x, points[0].y};
+    std::size_t i = 1;
+    while (i < count && points[i].x == first.x && points[i].y == first.y) {
+        ++i;
+    }
+    if (i == count) {
+        return true;
+    }
+    const GridPoint second{points[i].x, points[i].y};
+    for (++i; i < count; ++i) {
+        if (Orientation(first, second, {points[i].x, points[i].y}) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Velquin
