@@ -59,7 +59,7 @@ void Triangulate(void* context)
 // Whole numbers up to this magnitude convert to 32-bit integers and back.
 constexpr double kWholeLimit = 16777216.0; // 2^24
 
-static_assert(12 * static_cast<std::uint64_t>(kPlainExactExtent) * static_cast<std::uint64_t>(kPlainExactExtent) *
+static_assert(6 * static_cast<std::uint64_t>(kPlainExactExtent) * static_cast<std::uint64_t>(kPlainExactExtent) *
                       static_cast<std::uint64_t>(kPlainExactExtent) * static_cast<std::uint64_t>(kPlainExactExtent) <=
                   std::uint64_t{1} << 53,
               "the in-circle test's terms stay within a double's 53 bits");

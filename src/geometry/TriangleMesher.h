@@ -29,10 +29,13 @@ constexpr char kTriangulatorSwitches[] = "pzQNPBl";
 constexpr char kPlainArithmeticSwitches[] = "pzQNPBlX";
 
 // The largest extent D (high minus low, along either axis) of whole-number
-// points for which the plain in-circle test is exact: its terms are whole
-// numbers of magnitude at most 12 D^4, which a double holds exactly up to
-// 2^53. The orientation test needs only 2 D^2 <= 2^53.
-constexpr double kPlainExactExtent = 5234.0;
+// points for which the plain in-circle test is exact. Its three terms are
+// each a squared distance (at most 2 D^2) times a cross product of two
+// differences, which is twice the area of a triangle within the points' box
+// (at most D^2); every value on the way is a whole number of magnitude at
+// most 6 D^4, which a double holds exactly up to 2^53. The orientation test
+// is one such cross product.
+constexpr double kPlainExactExtent = 6224.0;
 
 // Whether plain double arithmetic gives every orientation and in-circle test
 // the triangulator makes on this graph its exact sign: all points at whole

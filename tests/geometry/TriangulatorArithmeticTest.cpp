@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ExactCase{"whole_square", {0, 0, 64, 0, 64, 64, 0, 64}, {}, true},
         ExactCase{"half_unit_point", {0, 0, 64.5, 0, 64, 64}, {}, false},
-        ExactCase{"extent_at_the_limit", {0, 0, 5234, 0, 5234, 5234}, {}, true},
-        ExactCase{"extent_over_the_limit_along_x", {0, 0, 5235, 0, 0, 64}, {}, false},
-        ExactCase{"extent_over_the_limit_along_y", {0, 0, 64, 0, 0, -5235}, {}, false},
+        ExactCase{"extent_at_the_limit", {0, 0, 6224, 0, 6224, 6224}, {}, true},
+        ExactCase{"extent_over_the_limit_along_x", {0, 0, 6225, 0, 0, 64}, {}, false},
+        ExactCase{"extent_over_the_limit_along_y", {0, 0, 64, 0, 0, -6225}, {}, false},
         ExactCase{"small_extent_far_from_the_origin",
                   {kTwoTo24 - 64, 0, kTwoTo24 - 1, 0, kTwoTo24 - 1, 64}, {}, true},
         ExactCase{"coordinate_at_2_24", {kTwoTo24 - 64, 0, kTwoTo24, 0, kTwoTo24, 64}, {}, false},
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"infinite", {0, 0, kInfinity, 0, 64, 64}, {}, false},
         ExactCase{"hole_on_a_fine_grid", {0, 0, 64, 0, 64, 64, 0, 64}, {32.125, 16.5}, true},
         ExactCase{"hole_at_a_third", {0, 0, 64, 0, 64, 64, 0, 64}, {1.0 / 3.0, 16}, false},
-        ExactCase{"hole_widening_the_extent_past_the_limit", {0, 0, 64, 0, 64, 64, 0, 64}, {6000, 32}, false},
+        ExactCase{"hole_widening_the_extent_past_the_limit", {0, 0, 64, 0, 64, 64, 0, 64}, {7000, 32}, false},
         // Extent 5000: differences from a hole must be multiples of 2^-12.
         ExactCase{"hole_on_the_grid_the_extent_allows",
                   {0, 0, 5000, 0, 5000, 5000, 0, 5000}, {2500 + std::ldexp(1.0, -12), 10}, true},
@@ -92,7 +92,7 @@ TEST(PlainArithmeticFacts, TheMakersFactsStandForTheScan)
     facts.whole = false;
     EXPECT_FALSE(PlainArithmeticIsExact(graph, {}, &facts));
     facts.whole = true;
-    facts.high = {6000, 64};
+    facts.high = {7000, 64};
     EXPECT_FALSE(PlainArithmeticIsExact(graph, {}, &facts));
 }
 
