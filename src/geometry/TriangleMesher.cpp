@@ -1,5 +1,6 @@
 #include "geometry/TriangleMesher.h"
 
+#include "geometry/PlaneGeometry.h"
 #include "geometry/TriangulatorGuard.h"
 
 #include <algorithm>
@@ -56,8 +57,9 @@ void Triangulate(void* context)
     triangulate(call->switches, call->in, call->out, nullptr);
 }
 
-// Whole numbers up to this magnitude convert to 32-bit integers and back.
-constexpr double kWholeLimit = 16777216.0; // 2^24
+// Whole numbers below this magnitude (2^24, as GraphFacts::whole has it)
+// convert to 32-bit integers and back.
+constexpr auto kWholeLimit = static_cast<double>(kGridLimit);
 
 static_assert(6 * static_cast<std::uint64_t>(kPlainExactExtent) * static_cast<std::uint64_t>(kPlainExactExtent) *
                       static_cast<std::uint64_t>(kPlainExactExtent) * static_cast<std::uint64_t>(kPlainExactExtent) <=

@@ -9,6 +9,8 @@ namespace {
 // Whether two items of the no-repair check (segments, or points on no
 // segment given as a == b) call for a repair: points at one position,
 // a repeated segment, an endpoint on the other's interior, or a crossing.
+// Neighbours that turn at their shared end are screened out before
+// (TurnAtSharedEnd).
 bool NeedRepair(const Extent& s, const Extent& t, const GridPoint* points)
 {
     const int a = s.a, b = s.b, c = t.a, d = t.b;
@@ -19,17 +21,6 @@ bool NeedRepair(const Extent& s, const Extent& t, const GridPoint* points)
     const GridPoint& B = points[b];
     const GridPoint& C = points[c];
     const GridPoint& D = points[d];
-    // Neighbours on a contour, the most common pair, share one endpoint;
-    // they need nothing when the far end of one is off the other's line.
-    if (c == a || c == b) {
-        if (Orientation(A, B, D) != 0) {
-            return false;
-        }
-    } else if (d == a || d == b) {
-        if (Orientation(A, B, C) != 0) {
-            return false;
-        }
-    }
     const std::int64_t o1 = Orientation(A, B, C);
     const std::int64_t o2 = Orientation(A, B, D);
     // t strictly on one side of the line through s: no point of either lies
@@ -95,7 +86,6 @@ bool TurnAtSharedEnd(const Extent& s, const Extent& t, const GridPoint* points)
     }
     return far != s.a && far != s.b && Orientation(points[s.a], points[s.b], points[far]) != 0;
 }
-
 
 // An item's sort key: its low x, then its index.
 std::uint64_t ByLowX(const Extent& item, std::size_t index)

@@ -24,8 +24,8 @@ extern const char* const kDefaultText;    // a short pangram, UTF-8
 std::string DefaultFontPath(Velquin::VFontLibraryFT& library);
 
 // What to open: a face of a file (an empty path: DefaultFontPath) at a pixel
-// height (width from FreeType's rule). A bitmap font that lacks the size is refused, or with nearestSize
-// opened at its strike nearest to it.
+// height (width from FreeType's rule). A bitmap font that lacks the size is
+// refused, or with nearestSize opened at its strike nearest to it.
 struct FontRequest {
     std::string path;
     int faceIndex = 0;
