@@ -1,7 +1,7 @@
 #ifndef VELQUIN_BENCH_BARETRIANGLE_H
 #define VELQUIN_BENCH_BARETRIANGLE_H
 
-#include "geometry/TriangulationRecords.h"
+#include "mesh/TriangulationRecords.h"
 
 // One triangulate call on an input that is already cleaned, with nothing
 // around it but freeing the arrays it returns: the floor for the library's

@@ -6,10 +6,10 @@
 #include "GluTessellator.h"
 #include "SmoothTolerance.h"
 
-#include "geometry/HolePoints.h"
-#include "geometry/OutlineCleaning.h"
-#include "geometry/PlanarGraphRepair.h"
-#include "geometry/TriangleMesher.h"
+#include "mesh/HolePoints.h"
+#include "mesh/OutlineCleaning.h"
+#include "mesh/PlanarGraphRepair.h"
+#include "mesh/TriangleMesher.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>

@@ -1,7 +1,7 @@
 #include <velquin/VFontFT.h>
 
 #include "distancefield/DistanceRaster.h"
-#include "geometry/OutlineFlattening.h"
+#include "flatten/OutlineFlattening.h"
 #include "library/VFontFTImpl.h"
 
 #include FT_OUTLINE_H

@@ -1,14 +1,14 @@
 // VFontFT's and VFontFTImpl's methods live with the subsystem that does the
 // work; this file holds the handle itself (construction, copies, Update):
-// - Decompose (both classes): src/geometry/Decompose.cpp
-// - CharTo3DSegements: src/geometry/OutlineSegments.cpp
-// - CharTo3DMesh: src/geometry/OutlineMesh.cpp (its steps: OutlineMesh.h)
-// - CharTo3DSolid: src/geometry/SolidGlyph.cpp (its steps: SolidWalls.h)
-// - DecomposeSmooth, DecomposeSmoothGlyph: src/geometry/DecomposeSmooth.cpp
+// - Decompose (both classes): src/outline/Decompose.cpp
+// - CharTo3DSegements: src/outline/OutlineSegments.cpp
+// - DecomposeSmooth, DecomposeSmoothGlyph, DecomposeGlyph: src/flatten/DecomposeSmooth.cpp
+// - CharTo3DMesh: src/mesh/OutlineMesh.cpp (its steps: OutlineMesh.h)
+// - CharTo3DSolid: src/solid/SolidGlyph.cpp (its steps: SolidWalls.h)
 // - CreateCharBitmap (both classes), CreateGlyphBitmap: src/bitmap/CreateCharBitmap.cpp
-// - GetFaceMetrics: VFontFTImpl's in src/text/FaceMetrics.cpp (the handle forwards here)
+// - GetFaceMetrics: VFontFTImpl's in src/library/FaceMetrics.cpp (the handle forwards here)
 // - LayOutText: src/text/LayOutText.cpp
-// - DecomposeGlyph, TextTo3DMesh, TextTo3DSolid: src/text/TextMesh.cpp
+// - TextTo3DMesh, TextTo3DSolid: src/text/TextMesh.cpp
 // - CreateCharDistanceField, CreateGlyphDistanceField:
 //   src/distancefield/CreateCharDistanceField.cpp
 #include <velquin/VFontFT.h>

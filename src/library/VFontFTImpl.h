@@ -5,8 +5,6 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFaceMetrics.h>
 
-#include "geometry/SmoothOutlineCache.h"
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -17,6 +15,7 @@ namespace Velquin {
 
 class VFontLibraryFTImpl;
 class TextShaper;
+struct SmoothOutlineCache;
 
 // One open face and its glyph cache. Not guarded: see VFontFT.
 class VFontFTImpl {
@@ -62,8 +61,9 @@ public:
     std::shared_ptr<TextShaper> textShaper;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;
-    // Smooth outlines, apart from glyphCache: see SmoothOutlineKey.
-    SmoothOutlineCache smoothCache;
+    // Smooth outlines, apart from glyphCache (see SmoothOutlineKey); made by
+    // the first DecomposeSmooth, so that this layer needs none of its types.
+    std::shared_ptr<SmoothOutlineCache> smoothCache;
 };
 
 } // namespace Velquin

@@ -1,6 +1,6 @@
 #include <velquin/VFontFT.h>
 
-#include "geometry/SmoothOutlineCache.h"
+#include "flatten/SmoothOutlineCache.h"
 #include "library/VFontFTImpl.h"
 
 #include <cmath>
@@ -109,11 +109,6 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, f
 }
 
 } // namespace
-
-std::shared_ptr<VFontChar> VFontFT::DecomposeGlyph(unsigned int glyphIndex, float tolerance)
-{
-    return impl->DecomposeSmoothGlyph(glyphIndex, tolerance);
-}
 
 VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                                 std::vector<vqk::Vector3>& vertices,

@@ -7,7 +7,7 @@
 #include <velquin/VFontChar.h>
 #include <velquin/VFontFT.h>
 
-#include "geometry/TriangulatorGuard.h"
+#include "mesh/TriangulatorGuard.h"
 
 #include "HandOutline.h"
 #include "MeshTestSupport.h"
