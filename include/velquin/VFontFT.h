@@ -20,6 +20,26 @@ class VFontFTImpl;
 // An open font: one FreeType face and its glyph cache. A handle: copies share
 // the face and the cache, and the last copy closes the face.
 //
+// Its operations, in sections:
+// - opening and size: the handle, Update, GetFaceMetrics;
+// - outlines: Decompose (by character, cached), DecomposeSmooth and
+//   DecomposeGlyph (curves flattened within a tolerance);
+// - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
+//   need no open font);
+// - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap,
+//   CreateCharDistanceField, CreateGlyphDistanceField;
+// - text: LayOutText, TextTo3DMesh, TextTo3DSolid.
+//
+// Failures. The original operations keep their contract: a null pointer
+// where nothing can be made (Decompose of the space, a bitmap that cannot be
+// rendered), false where there is nothing to convert (the CharTo3D...
+// operations, also for a bad divisor), and the std::wstring messages of
+// GlyphOutline where an outline cannot be extracted. CharTo3DSolid follows
+// CharTo3DMesh, as its per-character counterpart. Every other operation
+// throws std::invalid_argument for a bad argument and std::length_error for
+// a result too large to hold; each declaration names what it throws.
+// Exhausted memory raises std::bad_alloc anywhere. Nothing is caught inside.
+//
 // Calls on one font, through any copy of its handle, must not overlap:
 // Decompose and CreateCharBitmap both load into the face's single glyph slot,
 // and Decompose changes the cache; the text operations do both, and keep the
@@ -28,6 +48,8 @@ class VFontFTImpl;
 // reference to the font and may be used on any thread.
 class VELQUIN_API VFontFT {
 public:
+    // ---- Opening and size ------------------------------------------------------
+
     // Shares the given implementation. Throws std::invalid_argument for a
     // null pointer: every operation of a font needs an open face.
     explicit VFontFT(const std::shared_ptr<VFontFTImpl>& impl);
@@ -42,6 +64,8 @@ public:
     // The face's names, counts, strikes and current size, read anew from
     // FreeType on every call.
     VFaceMetrics GetFaceMetrics() const;
+
+    // ---- Outlines --------------------------------------------------------------
 
     // The character's outline and metrics at the size current when it is
     // first asked for, then the same cached record on every later call (also
@@ -82,29 +106,12 @@ public:
     // cached then.
     std::shared_ptr<VFontChar> DecomposeSmooth(char32_t codePoint, float tolerance);
 
-    // Renders the character at the current pixel size, anew on every call.
-    // The space (32) gives a blank record with advance = spaceAdvance / 2 and
-    // width = spaceWidth / 2 (truncating) whatever the font. In a font whose
-    // character map is Microsoft Symbol, codes below 0xF000 are looked up at
-    // code | 0xF000 (Decompose passes them unchanged). Returns null when the
-    // glyph cannot be loaded or rendered.
-    std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
-                                                  int spaceWidth) const;
+    // The smooth outline of a glyph named by its index, as DecomposeSmooth
+    // gives for a character (same tolerance rule, errors and records, the
+    // same cache: a character and its glyph share one record).
+    std::shared_ptr<VFontChar> DecomposeGlyph(unsigned int glyphIndex, float tolerance);
 
-    // The character's signed distance field at the current pixel size (see
-    // VDistanceField), measured to its unhinted outline with curves exact:
-    // each byte within 1/16 pixel of the exact signed distance for a spread
-    // up to about 11.9 pixels (beyond, the 8-bit step of spread / 127 is the
-    // limit). Overlapping and crossing contours give the distance to the
-    // filled region's boundary. spread: pixels, the distance byte 255 stands
-    // for and the padding on every side (rounded up). Anew on every call;
-    // Microsoft Symbol fonts are looked up as in CreateCharBitmap. Returns
-    // null when the glyph cannot be loaded as an outline (a bitmap-only font).
-    // Throws std::invalid_argument for a spread not in (0, 256].
-    std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
-    // The same for a glyph by its index in the face (0 is the missing glyph),
-    // as text layout gives them; null for an index the face does not have.
-    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
+    // ---- Geometry --------------------------------------------------------------
 
     // Appends two vertices per outline edge, start then end, as
     // (x / divisor, y / divisor, 0). Returns false, with vertices unchanged,
@@ -149,6 +156,42 @@ public:
                               float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
                               std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);
 
+    // ---- Bitmaps and distance fields -------------------------------------------
+
+    // Renders the character at the current pixel size, anew on every call.
+    // The space (32) gives a blank record with advance = spaceAdvance / 2 and
+    // width = spaceWidth / 2 (truncating) whatever the font. In a font whose
+    // character map is Microsoft Symbol, codes below 0xF000 are looked up at
+    // code | 0xF000 (Decompose passes them unchanged). Returns null when the
+    // glyph cannot be loaded or rendered.
+    std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
+                                                  int spaceWidth) const;
+
+    // Renders a glyph named by its index at the current pixel size, like
+    // CreateCharBitmap but with no special case: a blank glyph (the space
+    // among them) gives a blank record with the glyph's advance. Returns null
+    // when the glyph cannot be loaded or rendered (an index past the face's
+    // glyphs among them).
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+
+    // The character's signed distance field at the current pixel size (see
+    // VDistanceField), measured to its unhinted outline with curves exact:
+    // each byte within 1/16 pixel of the exact signed distance for a spread
+    // up to about 11.9 pixels (beyond, the 8-bit step of spread / 127 is the
+    // limit). Overlapping and crossing contours give the distance to the
+    // filled region's boundary. spread: pixels, the distance byte 255 stands
+    // for and the padding on every side (rounded up). Anew on every call;
+    // Microsoft Symbol fonts are looked up as in CreateCharBitmap. Returns
+    // null when the glyph cannot be loaded as an outline (a bitmap-only font).
+    // Throws std::invalid_argument for a spread not in (0, 256], and
+    // std::length_error for a field wider or taller than INT_MAX pixels.
+    std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
+    // The same for a glyph by its index in the face (0 is the missing glyph),
+    // as text layout gives them; null for an index the face does not have.
+    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
+
+    // ---- Text ------------------------------------------------------------------
+
     // Text: shaped by HarfBuzz (kerning, ligatures, marks, joining) and put
     // in visual order by FriBiDi, at the current pixel size, unhinted.
     // "\n", "\r\n" and "\r" end a line; each line is a paragraph of its
@@ -160,18 +203,6 @@ public:
     // included), std::length_error for a line of more than INT_MAX
     // characters.
     VTextLayout LayOutText(const std::string& utf8);
-
-    // The smooth outline of a glyph named by its index, as DecomposeSmooth
-    // gives for a character (same tolerance rule, errors and records, the
-    // same cache: a character and its glyph share one record).
-    std::shared_ptr<VFontChar> DecomposeGlyph(unsigned int glyphIndex, float tolerance);
-
-    // Renders a glyph named by its index at the current pixel size, like
-    // CreateCharBitmap but with no special case: a blank glyph (the space
-    // among them) gives a blank record with the glyph's advance. Returns null
-    // when the glyph cannot be loaded or rendered (an index past the face's
-    // glyphs among them).
-    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
 
     // Lays the text out, decomposes each glyph smoothly (tolerance as for
     // DecomposeGlyph), triangulates it with CharTo3DMesh at divisor and moves
@@ -196,7 +227,6 @@ public:
                             float creaseAngle, std::vector<vqk::Vector3>& vertices,
                             std::vector<vqk::Vector3>& normals,
                             std::vector<unsigned int>& indices);
-
 private:
     friend class VFontFTAccess;
     std::shared_ptr<VFontFTImpl> impl;
