@@ -21,7 +21,7 @@ class VFontFTImpl;
 // the face and the cache, and the last copy closes the face.
 //
 // Its operations, in sections:
-// - opening and size: the handle, Update, GetFaceMetrics;
+// - opening and size: the handle, Update, SetVariation, GetFaceMetrics;
 // - outlines: Decompose (by character, cached), DecomposeSmooth and
 //   DecomposeGlyph (curves flattened within a tolerance);
 // - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
@@ -61,8 +61,23 @@ public:
     // ignored). Records already decomposed keep the size they were made at.
     void Update(int pixelWidth, int pixelHeight);
 
-    // The face's names, counts, strikes and current size, read anew from
-    // FreeType on every call.
+    // Sets a variable font's design coordinates. axes: comma-separated
+    // tag=value pairs, as CSS's font-variation-settings values
+    // ("wght=700,wdth=87.5"; spaces around the parts and quotes around a tag
+    // are allowed); axes not named take their default value, and an empty
+    // string (or only spaces) restores every default. A value outside its
+    // axis's range is clamped to it. From then on bitmaps, smooth outlines
+    // (cached by coordinates too), distance fields and text layout use these
+    // coordinates; Decompose keeps the records it has, as it does across
+    // Update, and makes new ones at the coordinates of their first call.
+    // Throws std::invalid_argument, with the coordinates unchanged, for text
+    // of another form (a value that is not a finite number among them), an
+    // axis the font does not have, or any axis on a font that is not
+    // variable.
+    void SetVariation(const std::string& axes);
+
+    // The face's names, counts, strikes, current size and variation axes,
+    // read anew from FreeType on every call.
     VFaceMetrics GetFaceMetrics() const;
 
     // ---- Outlines --------------------------------------------------------------

@@ -82,14 +82,17 @@ TextShaper::~TextShaper()
     hb_font_destroy(font);
 }
 
-void TextShaper::FollowSize()
+void TextShaper::Follow(std::uint32_t variation_)
 {
+    // HarfBuzz reads the size and the coordinates anew when told, and inks
+    // depend on both.
     const FT_Size_Metrics& size = face->size->metrics;
     if (size.x_scale == xScale && size.y_scale == yScale && size.x_ppem == xPpem &&
-        size.y_ppem == yPpem) {
+        size.y_ppem == yPpem && variation_ == variation) {
         return;
     }
     hb_ft_font_changed(font);
+    variation = variation_;
     inks.clear();
     tabStop = -1;
     xScale = size.x_scale;
@@ -303,7 +306,6 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
 VTextLayout TextShaper::LayOut(const std::string& utf8)
 {
     DecodeUtf8(utf8, text, offsets);
-    FollowSize();
 
     VTextLayout layout;
     layout.glyphs.reserve(text.size());

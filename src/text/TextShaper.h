@@ -27,6 +27,12 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
+    // Brings the HarfBuzz font and the inks up to the face's size and to its
+    // design coordinates, which are numbered by the font (VFontFTImpl::
+    // variation): FreeType's face does not say when they change. Called
+    // before every layout.
+    void Follow(std::uint32_t variation);
+
     // Throws std::invalid_argument for text that is not UTF-8.
     VTextLayout LayOut(const std::string& utf8);
 
@@ -44,8 +50,6 @@ private:
     };
     struct Extent;
 
-    // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
-    void FollowSize();
     // utf8: the text being laid out, for what a glyph's cluster shows.
     void LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end, float baseline,
                     VTextLayout& layout, Extent& extent);
@@ -59,6 +63,7 @@ private:
     hb_buffer_t* buffer;
     FT_Fixed xScale = 0, yScale = 0;
     FT_UShort xPpem = 0, yPpem = 0;
+    std::uint32_t variation = 0;
     std::vector<Ink> inks; // by glyph index, grown as glyphs are met
     float tabStop = -1;
 
