@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace Velquin {
 
@@ -32,10 +33,20 @@ std::string Narrow(const std::wstring& message)
     return out;
 }
 
+// One distinct glyph's geometry, made once per call at the origin and copied,
+// moved, for every occurrence.
+struct GlyphGeometry {
+    enum class Kind { Blank, Skipped, Made } kind = Kind::Blank;
+    std::string reason; // Skipped: why
+    std::vector<vqk::Vector3> vertices, normals;
+    std::vector<unsigned int> indices;
+};
+
 // The steps both whole-string operations share: lay out, decompose each
-// glyph, let geometryOf make its share, move it into place, append it.
-// geometryOf(record, vertices, normals, indices) returns false for a glyph
-// it cannot make; normals is left empty by a flat mesh.
+// distinct glyph, let geometryOf make its share, then move a copy of it into
+// place for each occurrence and append it. geometryOf(record, vertices,
+// normals, indices) returns false for a glyph it cannot make; normals is left
+// empty by a flat mesh.
 template <class GeometryOf>
 VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, float tolerance,
                     float divisor, std::vector<vqk::Vector3>& vertices,
@@ -48,53 +59,75 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, f
     const std::size_t vertexStart = vertices.size();
     const std::size_t normalStart = normals != nullptr ? normals->size() : 0;
     const std::size_t indexStart = indices.size();
-    std::vector<vqk::Vector3> glyphVertices, glyphNormals;
-    std::vector<unsigned int> glyphIndices;
+    // By glyph index: most texts use few glyphs of a face.
+    std::unordered_map<unsigned int, std::size_t> known;
+    std::vector<GlyphGeometry> geometries;
     try {
         for (std::size_t i = 0; i < result.layout.glyphs.size(); ++i) {
             const VLaidOutGlyph& glyph = result.layout.glyphs[i];
-            std::shared_ptr<VFontChar> record;
-            try {
-                record = impl.DecomposeSmoothGlyph(glyph.glyphIndex, tolerance);
-            } catch (const std::wstring& message) {
-                result.skipped.push_back({i, Narrow(message)});
+            const auto found = known.find(glyph.glyphIndex);
+            std::size_t slot = 0;
+            if (found != known.end()) {
+                slot = found->second;
+            } else {
+                slot = geometries.size();
+                geometries.emplace_back();
+                known.emplace(glyph.glyphIndex, slot);
+                GlyphGeometry& made = geometries.back();
+                std::shared_ptr<VFontChar> record;
+                try {
+                    record = impl.DecomposeSmoothGlyph(glyph.glyphIndex, tolerance);
+                } catch (const std::wstring& message) {
+                    made.kind = GlyphGeometry::Kind::Skipped;
+                    made.reason = Narrow(message);
+                }
+                if (made.kind == GlyphGeometry::Kind::Blank && record != nullptr &&
+                    record->outline != nullptr && !record->outline->points.empty()) {
+                    if (!geometryOf(record, made.vertices, made.normals, made.indices)) {
+                        made.kind = GlyphGeometry::Kind::Skipped;
+                        made.reason = "the outline could not be meshed";
+                    } else if (made.indices.empty()) {
+                        made.kind = GlyphGeometry::Kind::Skipped;
+                        made.reason = "the outline gave no triangles";
+                    } else {
+                        made.kind = GlyphGeometry::Kind::Made;
+                    }
+                }
+            }
+            const GlyphGeometry& geometry = geometries[slot];
+            if (geometry.kind == GlyphGeometry::Kind::Skipped) {
+                result.skipped.push_back({i, geometry.reason});
                 continue;
             }
-            if (record == nullptr || record->outline == nullptr || record->outline->points.empty()) {
-                continue; // blank: nothing to show, nothing lost
-            }
-            glyphVertices.clear();
-            glyphNormals.clear();
-            glyphIndices.clear();
-            if (!geometryOf(record, glyphVertices, glyphNormals, glyphIndices)) {
-                result.skipped.push_back({i, "the outline could not be meshed"});
-                continue;
-            }
-            if (glyphIndices.empty()) {
-                result.skipped.push_back({i, "the outline gave no triangles"});
-                continue;
+            if (geometry.kind == GlyphGeometry::Kind::Blank) {
+                continue; // nothing to show, nothing lost
             }
             const std::size_t base = vertices.size();
-            if (glyphVertices.size() > std::numeric_limits<unsigned int>::max() - base) {
+            if (geometry.vertices.size() > std::numeric_limits<unsigned int>::max() - base) {
                 throw std::length_error("whole-string mesh has too many vertices for its indices");
             }
             const float dx = glyph.x / divisor;
             const float dy = glyph.y / divisor;
-            for (vqk::Vector3 v : glyphVertices) {
-                v.x += dx;
-                v.y += dy;
-                vertices.push_back(v);
+            vertices.resize(base + geometry.vertices.size());
+            vqk::Vector3* out = vertices.data() + base;
+            for (const vqk::Vector3& v : geometry.vertices) {
+                out->x = v.x + dx;
+                out->y = v.y + dy;
+                out->z = v.z;
+                ++out;
             }
             if (normals != nullptr) {
-                normals->insert(normals->end(), glyphNormals.begin(), glyphNormals.end());
+                normals->insert(normals->end(), geometry.normals.begin(), geometry.normals.end());
             }
             const std::size_t firstIndex = indices.size();
             const auto offset = static_cast<unsigned int>(base);
-            for (unsigned int index : glyphIndices) {
-                indices.push_back(index + offset);
+            indices.resize(firstIndex + geometry.indices.size());
+            unsigned int* index = indices.data() + firstIndex;
+            for (unsigned int value : geometry.indices) {
+                *index++ = value + offset;
             }
             result.meshes.push_back(
-                {i, base, glyphVertices.size(), firstIndex, glyphIndices.size()});
+                {i, base, geometry.vertices.size(), firstIndex, geometry.indices.size()});
         }
     } catch (...) {
         // Out of memory or out of indices: the caller's vectors as they were.
