@@ -1,9 +1,12 @@
 #include <velquin/VFontFT.h>
 
 #include "flatten/SmoothOutlineCache.h"
+#include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
+#include "text/LayOutText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -48,35 +51,44 @@ struct GlyphGeometry {
 // normals, indices) returns false for a glyph it cannot make; normals is left
 // empty by a flat mesh.
 template <class GeometryOf>
-VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, float tolerance,
+VTextMesh BuildText(VFontFTImpl& impl, const std::string& utf8,
+                    const std::vector<std::shared_ptr<VFontFT>>& fallbacks, float tolerance,
                     float divisor, std::vector<vqk::Vector3>& vertices,
                     std::vector<vqk::Vector3>* normals, std::vector<unsigned int>& indices,
                     GeometryOf geometryOf)
 {
     VTextMesh result;
-    result.layout = font.LayOutText(utf8);
+    result.layout = LayOutTextWithFallbacks(impl, utf8, fallbacks);
+    // Checked non-null by the layout.
+    std::vector<VFontFTImpl*> fonts(1, &impl);
+    for (const std::shared_ptr<VFontFT>& fallback : fallbacks) {
+        fonts.push_back(VFontFTAccess::Impl(*fallback).get());
+    }
 
     const std::size_t vertexStart = vertices.size();
     const std::size_t normalStart = normals != nullptr ? normals->size() : 0;
     const std::size_t indexStart = indices.size();
-    // By glyph index: most texts use few glyphs of a face.
-    std::unordered_map<unsigned int, std::size_t> known;
+    // By font and glyph index: most texts use few glyphs of a face.
+    std::unordered_map<std::uint64_t, std::size_t> known;
     std::vector<GlyphGeometry> geometries;
     try {
         for (std::size_t i = 0; i < result.layout.glyphs.size(); ++i) {
             const VLaidOutGlyph& glyph = result.layout.glyphs[i];
-            const auto found = known.find(glyph.glyphIndex);
+            const std::uint64_t key =
+                static_cast<std::uint64_t>(glyph.font) << 32 | glyph.glyphIndex;
+            const auto found = known.find(key);
             std::size_t slot = 0;
             if (found != known.end()) {
                 slot = found->second;
             } else {
                 slot = geometries.size();
                 geometries.emplace_back();
-                known.emplace(glyph.glyphIndex, slot);
+                known.emplace(key, slot);
                 GlyphGeometry& made = geometries.back();
                 std::shared_ptr<VFontChar> record;
                 try {
-                    record = impl.DecomposeSmoothGlyph(glyph.glyphIndex, tolerance);
+                    record = fonts[static_cast<std::size_t>(glyph.font)]->DecomposeSmoothGlyph(
+                        glyph.glyphIndex, tolerance);
                 } catch (const std::wstring& message) {
                     made.kind = GlyphGeometry::Kind::Skipped;
                     made.reason = Narrow(message);
@@ -141,20 +153,60 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, f
     return result;
 }
 
+// Checks CharTo3DSolid's own arguments before any work.
+void CheckSolid(float depth, float creaseAngle)
+{
+    if (!std::isfinite(depth) || !(depth > 0.0f)) {
+        throw std::invalid_argument("depth must be finite and above 0");
+    }
+    if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
+        throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
+    }
+}
+
 } // namespace
+
+VTextMesh TextTo3DMeshWithFallbacks(VFontFTImpl& font, const std::string& utf8,
+                                    const std::vector<std::shared_ptr<VFontFT>>& fallbacks,
+                                    float tolerance, float divisor,
+                                    std::vector<vqk::Vector3>& vertices,
+                                    std::vector<unsigned int>& indices)
+{
+    EffectiveTolerance(tolerance);
+    CheckDivisor(divisor);
+    return BuildText(font, utf8, fallbacks, tolerance, divisor, vertices, nullptr, indices,
+                     [divisor](const std::shared_ptr<VFontChar>& record,
+                               std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
+                               std::vector<unsigned int>& i) {
+                         return VFontFT::CharTo3DMesh(record, divisor, v, i);
+                     });
+}
+
+VTextMesh TextTo3DSolidWithFallbacks(VFontFTImpl& font, const std::string& utf8,
+                                     const std::vector<std::shared_ptr<VFontFT>>& fallbacks,
+                                     float tolerance, float divisor, float depth,
+                                     float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                                     std::vector<vqk::Vector3>& normals,
+                                     std::vector<unsigned int>& indices)
+{
+    EffectiveTolerance(tolerance);
+    CheckDivisor(divisor);
+    CheckSolid(depth, creaseAngle);
+    return BuildText(font, utf8, fallbacks, tolerance, divisor, vertices, &normals, indices,
+                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
+                                                   std::vector<vqk::Vector3>& v,
+                                                   std::vector<vqk::Vector3>& n,
+                                                   std::vector<unsigned int>& i) {
+                         return VFontFT::CharTo3DSolid(record, divisor, depth, creaseAngle, v, n,
+                                                       i);
+                     });
+}
 
 VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                                 std::vector<vqk::Vector3>& vertices,
                                 std::vector<unsigned int>& indices)
 {
-    EffectiveTolerance(tolerance);
-    CheckDivisor(divisor);
-    return BuildText(*this, *impl, utf8, tolerance, divisor, vertices, nullptr, indices,
-                     [divisor](const std::shared_ptr<VFontChar>& record,
-                               std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
-                               std::vector<unsigned int>& i) {
-                         return CharTo3DMesh(record, divisor, v, i);
-                     });
+    return TextTo3DMeshWithFallbacks(*impl, utf8, {}, tolerance, divisor, vertices, indices);
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
@@ -163,21 +215,8 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
                                  std::vector<vqk::Vector3>& normals,
                                  std::vector<unsigned int>& indices)
 {
-    EffectiveTolerance(tolerance);
-    CheckDivisor(divisor);
-    if (!std::isfinite(depth) || !(depth > 0.0f)) {
-        throw std::invalid_argument("depth must be finite and above 0");
-    }
-    if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
-        throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
-    }
-    return BuildText(*this, *impl, utf8, tolerance, divisor, vertices, &normals, indices,
-                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
-                                                   std::vector<vqk::Vector3>& v,
-                                                   std::vector<vqk::Vector3>& n,
-                                                   std::vector<unsigned int>& i) {
-                         return CharTo3DSolid(record, divisor, depth, creaseAngle, v, n, i);
-                     });
+    return TextTo3DSolidWithFallbacks(*impl, utf8, {}, tolerance, divisor, depth, creaseAngle,
+                                      vertices, normals, indices);
 }
 
 } // namespace Velquin

@@ -151,26 +151,75 @@ float TextShaper::TabStop()
     return tabStop;
 }
 
+bool TextShaper::Maps(std::uint32_t c)
+{
+    hb_codepoint_t glyph = 0;
+    if (c >= 0x80) {
+        return hb_font_get_nominal_glyph(font, c, &glyph) != 0;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+    if ((asciiKnown[c >> 6] & bit) == 0) {
+        asciiKnown[c >> 6] |= bit;
+        if (hb_font_get_nominal_glyph(font, c, &glyph) != 0) {
+            asciiMapped[c >> 6] |= bit;
+        }
+    }
+    return (asciiMapped[c >> 6] & bit) != 0;
+}
+
+namespace {
+
+// The fonts of a layout, as SplitFontRuns asks about them.
+class ShaperCoverage : public FontCoverage {
+public:
+    explicit ShaperCoverage(const std::vector<TextShaper*>& shapers_) : shapers(shapers_) {}
+    int FontCount() const override { return static_cast<int>(shapers.size()); }
+    bool Maps(int font, std::uint32_t c) override
+    {
+        return shapers[static_cast<std::size_t>(font)]->Maps(c);
+    }
+
+private:
+    const std::vector<TextShaper*>& shapers;
+};
+
+} // namespace
+
+void TextShaper::FindFonts(std::size_t begin, std::size_t count)
+{
+    ShaperCoverage coverage(shapers);
+    SplitFontRuns(text.data() + begin, offsets.data() + begin, count, coverage, fontRuns);
+    fonts.resize(count);
+    for (const FontRun& run : fontRuns) {
+        std::fill(fonts.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  fonts.begin() + static_cast<std::ptrdiff_t>(run.end), run.font);
+    }
+}
+
 void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
 {
-    // Runs of one embedding level and one script, since HarfBuzz shapes one
-    // direction and script at a time. Characters of no script of their own
+    // Runs of one embedding level, one script and one font, since HarfBuzz
+    // shapes one direction and script at a time, on one font. Characters of no script of their own
     // (spaces, digits, punctuation, marks) join the run they are in; at the
     // start of a run they take the script of the first character that has one.
     runs.clear();
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const bool byFont = shapers.size() > 1;
     Run run;
     run.level = levels[0];
+    run.font = byFont ? fonts[0] : 0;
     bool resolved = false;
     for (std::size_t i = 0; i < count; ++i) {
         const hb_script_t script = ScriptOf(unicode, text[begin + i]);
         const bool weak = IsWeakScript(script);
-        if (i > 0 && (levels[i] != run.level || (!weak && resolved && script != run.script))) {
+        if (i > 0 && (levels[i] != run.level || (!weak && resolved && script != run.script) ||
+                      (byFont && fonts[i] != run.font))) {
             run.end = i;
             runs.push_back(run);
             run = Run();
             run.start = i;
             run.level = levels[i];
+            run.font = byFont ? fonts[i] : 0;
             resolved = false;
         }
         if (!weak && !resolved) {
@@ -227,6 +276,16 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
         }
     }
 
+    // A tab is shaped as a space and then given its width; a font that maps
+    // the space shows it.
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == kTab) {
+            text[i] = kSpace;
+        }
+    }
+    if (shapers.size() > 1) {
+        FindFonts(begin, count);
+    }
     SplitRuns(begin, count);
     if (reorder) {
         // A run is contiguous in visual order too; it starts where its
@@ -245,13 +304,6 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
         });
     }
 
-    // A tab is shaped as a space and then given its width.
-    for (std::size_t i = begin; i < end; ++i) {
-        if (text[i] == kTab) {
-            text[i] = kSpace;
-        }
-    }
-
     float penX = 0, penY = 0;
     float left = 0, right = 0;
     for (const Run& run : runs) {
@@ -261,7 +313,8 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
                                  static_cast<int>(run.end - run.start));
         hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, run.script);
-        hb_shape(font, buffer, nullptr, 0);
+        TextShaper& shaper = *shapers[static_cast<std::size_t>(run.font)];
+        hb_shape(shaper.font, buffer, nullptr, 0);
         if (!hb_buffer_allocation_successful(buffer)) {
             throw std::bad_alloc();
         }
@@ -273,6 +326,7 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
             glyph.glyphIndex = infos[g].codepoint;
             glyph.cluster = offsets[begin + infos[g].cluster];
             glyph.line = lineNumber;
+            glyph.font = run.font;
             glyph.x = penX + static_cast<float>(positions[g].x_offset);
             glyph.y = baseline + penY + static_cast<float>(positions[g].y_offset);
             glyph.advanceX = static_cast<float>(positions[g].x_advance);
@@ -283,7 +337,7 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
                     glyph.advanceX = stop * (std::floor(penX / stop) + 1) - penX;
                 }
             }
-            const Ink& ink = InkOf(glyph.glyphIndex);
+            const Ink& ink = shaper.InkOf(glyph.glyphIndex);
             if (ink.any) {
                 extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
                 extent.Add(glyph.x + ink.right, glyph.y + ink.top);
@@ -305,7 +359,15 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
 
 VTextLayout TextShaper::LayOut(const std::string& utf8)
 {
+    static const std::vector<TextShaper*> none;
+    return LayOut(utf8, none);
+}
+
+VTextLayout TextShaper::LayOut(const std::string& utf8, const std::vector<TextShaper*>& fallbacks)
+{
     DecodeUtf8(utf8, text, offsets);
+    shapers.assign(1, this);
+    shapers.insert(shapers.end(), fallbacks.begin(), fallbacks.end());
 
     VTextLayout layout;
     layout.glyphs.reserve(text.size());

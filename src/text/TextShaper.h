@@ -3,6 +3,8 @@
 
 #include <velquin/VTextLayout.h>
 
+#include "text/FontRuns.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,6 +37,16 @@ public:
 
     // Throws std::invalid_argument for text that is not UTF-8.
     VTextLayout LayOut(const std::string& utf8);
+    // The same with fallback fonts, tried in order for the characters this
+    // face does not map (FontRuns.h): each run is shaped on the shaper of its
+    // font, which must have followed its own face (Follow) and is used only
+    // for its HarfBuzz font and inks. Glyphs' font: 0 this face, k
+    // fallbacks[k - 1]. Lines are spaced by this face's line height.
+    VTextLayout LayOut(const std::string& utf8, const std::vector<TextShaper*>& fallbacks);
+
+    // Whether the face's character map has c, as HarfBuzz looks it up
+    // (Microsoft Symbol maps at c | 0xF000 too); ASCII answered from a cache.
+    bool Maps(std::uint32_t c);
 
 private:
     struct Run {
@@ -42,6 +54,7 @@ private:
         FriBidiLevel level = 0;
         hb_script_t script = HB_SCRIPT_COMMON;
         FriBidiStrIndex visualStart = 0;
+        int font = 0; // into shapers
     };
     struct Ink {
         float left = 0, bottom = 0, right = 0, top = 0;
@@ -53,6 +66,9 @@ private:
     // utf8: the text being laid out, for what a glyph's cluster shows.
     void LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end, float baseline,
                     VTextLayout& layout, Extent& extent);
+    // fonts: the font of each character of the line (FontRuns.h), when there
+    // are fallbacks.
+    void FindFonts(std::size_t begin, std::size_t count);
     void SplitRuns(std::size_t begin, std::size_t count);
     const Ink& InkOf(hb_codepoint_t glyph);
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
@@ -74,6 +90,16 @@ private:
     std::vector<FriBidiLevel> levels;
     std::vector<FriBidiStrIndex> visualToLogical;
     std::vector<Run> runs;
+
+    // The fonts of the layout under way: this shaper first, then the
+    // fallbacks' shapers.
+    std::vector<TextShaper*> shapers;
+    std::vector<int> fonts;
+    std::vector<FontRun> fontRuns;
+    // ASCII coverage of the face's map, bit c of asciiMapped; asciiKnown
+    // says which bits are filled in.
+    std::uint64_t asciiMapped[2] = {0, 0};
+    std::uint64_t asciiKnown[2] = {0, 0};
 };
 
 } // namespace Velquin
