@@ -30,6 +30,8 @@ constexpr const char* kTexGyreHeros =
 constexpr const char* kLeagueSpartan =
     "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
 constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+constexpr const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kNotoColorEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
 } // namespace VelquinTest

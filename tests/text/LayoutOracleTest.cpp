@@ -6,6 +6,7 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "HbShapeOracle.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -25,117 +26,9 @@
 
 using Velquin::VFontLibraryFT;
 using Velquin::VTextLayout;
+using namespace VelquinTest::Oracle;
 
 namespace {
-
-struct OracleGlyph {
-    unsigned int glyph = 0;
-    std::size_t cluster = 0;
-    float xOffset = 0, yOffset = 0, xAdvance = 0, yAdvance = 0;
-};
-
-// One directional run of the line, as FriBiDi should find it: its bytes and
-// its direction. Listed in visual order, left to right.
-struct ShapedRun {
-    std::size_t offset = 0, length = 0;
-};
-
-struct OracleCase {
-    std::string name;
-    std::string font;
-    int size = 0;
-    std::string features; // "-": the font's defaults, as LayOutText shapes
-    std::vector<ShapedRun> runs;
-    std::string text;
-};
-
-void PrintTo(const OracleCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, separator)) {
-        fields.push_back(field);
-    }
-    return fields;
-}
-
-std::vector<OracleCase> LoadCases()
-{
-    std::vector<OracleCase> cases;
-    std::ifstream file(VELQUIN_SHAPING_CASES, std::ios::binary);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        const std::vector<std::string> fields = Split(line, '|');
-        if (fields.size() != 6) {
-            continue;
-        }
-        OracleCase c;
-        c.name = fields[0];
-        c.font = fields[1];
-        c.size = std::stoi(fields[2]);
-        c.features = fields[3];
-        c.text = fields[5];
-        if (fields[4] == "-") {
-            c.runs.push_back({0, c.text.size()});
-        } else {
-            for (const std::string& run : Split(fields[4], ',')) {
-                const std::vector<std::string> parts = Split(run, ':');
-                c.runs.push_back({std::stoul(parts.at(0)), std::stoul(parts.at(1))});
-            }
-        }
-        cases.push_back(c);
-    }
-    return cases;
-}
-
-std::vector<OracleGlyph> ParseHbShape(const std::string& out)
-{
-    std::vector<OracleGlyph> glyphs;
-    std::string body = out.substr(out.find('[') + 1);
-    body = body.substr(0, body.find(']'));
-    std::stringstream items(body);
-    std::string item;
-    while (std::getline(items, item, '|')) {
-        OracleGlyph g;
-        unsigned long cluster = 0;
-        double xo = 0, yo = 0, xa = 0, ya = 0;
-        if (item.find('@') != std::string::npos) {
-            std::sscanf(item.c_str(), "%u=%lu@%lf,%lf+%lf,%lf", &g.glyph, &cluster, &xo, &yo, &xa, &ya);
-        } else {
-            std::sscanf(item.c_str(), "%u=%lu+%lf,%lf", &g.glyph, &cluster, &xa, &ya);
-        }
-        g.cluster = cluster;
-        g.xOffset = static_cast<float>(xo);
-        g.yOffset = static_cast<float>(yo);
-        g.xAdvance = static_cast<float>(xa);
-        g.yAdvance = static_cast<float>(ya);
-        glyphs.push_back(g);
-    }
-    return glyphs;
-}
-
-// hb-shape's output for run `index` of a case; false where there is none.
-bool ReadOracle(const std::string& name, std::size_t index, std::vector<OracleGlyph>& glyphs)
-{
-    std::ifstream file(std::string(VELQUIN_SHAPING_ORACLE) + "/" + name + "." +
-                           std::to_string(index) + ".txt",
-                       std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (out.find('[') == std::string::npos) {
-        return false;
-    }
-    glyphs = ParseHbShape(out);
-    return true;
-}
 
 // The glyphs hb-shape gives for the whole line, run after run.
 bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
@@ -143,7 +36,7 @@ bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
     expected.clear();
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
         std::vector<OracleGlyph> run;
-        if (!ReadOracle(c.name, i, run)) {
+        if (!ReadOracle(VELQUIN_SHAPING_ORACLE, c.name, i, run)) {
             return false;
         }
         for (OracleGlyph g : run) {
@@ -157,7 +50,7 @@ bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
 std::vector<OracleCase> LaidOutCases()
 {
     std::vector<OracleCase> cases;
-    for (const OracleCase& c : LoadCases()) {
+    for (const OracleCase& c : LoadCases(VELQUIN_SHAPING_CASES)) {
         if (c.features == "-") {
             cases.push_back(c);
         }
@@ -167,7 +60,7 @@ std::vector<OracleCase> LaidOutCases()
 
 const OracleCase* FindCase(const std::string& name)
 {
-    static const std::vector<OracleCase> cases = LoadCases();
+    static const std::vector<OracleCase> cases = LoadCases(VELQUIN_SHAPING_CASES);
     for (const OracleCase& c : cases) {
         if (c.name == name) {
             return &c;
