@@ -2,6 +2,9 @@
 // paragraph (one line, no breaks).
 #include "BenchRegistry.h"
 
+#include "library/HandleAccess.h"
+#include "text/LayOutText.h"
+
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
@@ -123,6 +126,31 @@ void LayOutText(benchmark::State& state, const BenchFont& font, const std::strin
     SetItemsPerPass(state, static_cast<double>(opened->LayOutText(text).glyphs.size()));
 }
 
+// Two fallback fonts for DejaVu Sans, on text it covers: the price of asking
+// its map about every character, set against LayOutText without fallbacks.
+const char* const kFallbackPaths[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                      "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
+
+void LayOutWithFallbacks(benchmark::State& state, const BenchFont& font, const std::string& text)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    std::vector<std::shared_ptr<Velquin::VFontFT>> fallbacks;
+    for (const char* path : kFallbackPaths) {
+        fallbacks.push_back(library.CreateFontFT(path, 0, kPixelHeight));
+        if (fallbacks.back() == nullptr) {
+            Fail("cannot open the fallback font", path);
+        }
+    }
+    Velquin::VFontFTImpl& impl = *Velquin::VFontFTAccess::Impl(*opened);
+    benchmark::DoNotOptimize(Velquin::LayOutTextWithFallbacks(impl, text, fallbacks)); // warm
+    for (auto _ : state) {
+        const CountedPass counted;
+        benchmark::DoNotOptimize(Velquin::LayOutTextWithFallbacks(impl, text, fallbacks));
+    }
+    SetItemsPerPass(state, static_cast<double>(opened->LayOutText(text).glyphs.size()));
+}
+
 // What a caller does with the two libraries alone: UTF-8 to code points,
 // the paragraph's levels and visual order, then each run shaped.
 void BareShapeAndOrder(benchmark::State& state, const BenchFont& font, const std::string& text)
@@ -187,6 +215,11 @@ const bool registered = [] {
             RegisterPair("layout_mixed", font, "bare", [](benchmark::State& s, const BenchFont& f) {
                 BareShapeAndOrder(s, f, kMixed);
             });
+            RegisterPair("layout_fallbacks", font, "library", [](benchmark::State& s, const BenchFont& f) {
+                LayOutWithFallbacks(s, f, kMixed);
+            });
+            RegisterPair("layout_fallbacks", font, "bare",
+                         [](benchmark::State& s, const BenchFont& f) { LayOutText(s, f, kMixed); });
         }
     }
     return true;

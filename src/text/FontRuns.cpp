@@ -9,11 +9,6 @@ namespace {
 constexpr std::uint32_t kZeroWidthJoiner = 0x200D;
 constexpr std::uint32_t kZeroWidthNonJoiner = 0x200C;
 
-bool IsRegionalIndicator(std::uint32_t c)
-{
-    return c >= 0x1F1E6 && c <= 0x1F1FF;
-}
-
 bool IsHangul(std::uint32_t c)
 {
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) ||
@@ -51,49 +46,6 @@ bool ContinuesCluster(std::uint32_t previous, std::uint32_t c, bool pairedIndica
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
-}
-
-void SplitFontRuns(const std::uint32_t* text, const std::size_t* offsets, std::size_t count,
-                   FontCoverage& fonts, std::vector<FontRun>& runs)
-{
-    runs.clear();
-    const int fontCount = fonts.FontCount();
-    bool pairedIndicator = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t c = text[i];
-        int font = 0;
-        if (i > 0 && ContinuesCluster(text[i - 1], c, pairedIndicator)) {
-            font = runs.back().font;
-            pairedIndicator = IsRegionalIndicator(c);
-        } else {
-            pairedIndicator = false;
-            font = fontCount;
-            for (int k = 0; k < fontCount; ++k) {
-                if (fonts.Maps(k, c)) {
-                    font = k;
-                    break;
-                }
-            }
-            if (font == fontCount) {
-                font = 0;
-            }
-        }
-        if (runs.empty() || runs.back().font != font) {
-            if (!runs.empty()) {
-                runs.back().end = i;
-                runs.back().byteEnd = offsets[i];
-            }
-            FontRun run;
-            run.begin = i;
-            run.byteBegin = offsets[i];
-            run.font = font;
-            runs.push_back(run);
-        }
-    }
-    if (!runs.empty()) {
-        runs.back().end = count;
-        runs.back().byteEnd = offsets[count];
-    }
 }
 
 } // namespace Velquin

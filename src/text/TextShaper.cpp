@@ -151,30 +151,30 @@ float TextShaper::TabStop()
     return tabStop;
 }
 
-bool TextShaper::Maps(std::uint32_t c)
+bool TextShaper::MapsUncached(std::uint32_t c)
 {
     hb_codepoint_t glyph = 0;
-    if (c >= 0x80) {
-        return hb_font_get_nominal_glyph(font, c, &glyph) != 0;
-    }
-    const std::uint64_t bit = std::uint64_t{1} << (c & 63);
-    if ((asciiKnown[c >> 6] & bit) == 0) {
+    const bool mapped = hb_font_get_nominal_glyph(font, c, &glyph) != 0;
+    if (c < 0x80) {
+        const std::uint64_t bit = std::uint64_t{1} << (c & 63);
         asciiKnown[c >> 6] |= bit;
-        if (hb_font_get_nominal_glyph(font, c, &glyph) != 0) {
+        if (mapped) {
             asciiMapped[c >> 6] |= bit;
         }
+    } else {
+        recentMaps[c & (kRecentMaps - 1)] = c << 1 | (mapped ? 1u : 0u);
     }
-    return (asciiMapped[c >> 6] & bit) != 0;
+    return mapped;
 }
 
 namespace {
 
 // The fonts of a layout, as SplitFontRuns asks about them.
-class ShaperCoverage : public FontCoverage {
+class ShaperCoverage {
 public:
     explicit ShaperCoverage(const std::vector<TextShaper*>& shapers_) : shapers(shapers_) {}
-    int FontCount() const override { return static_cast<int>(shapers.size()); }
-    bool Maps(int font, std::uint32_t c) override
+    int FontCount() const { return static_cast<int>(shapers.size()); }
+    bool Maps(int font, std::uint32_t c)
     {
         return shapers[static_cast<std::size_t>(font)]->Maps(c);
     }

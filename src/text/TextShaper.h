@@ -45,8 +45,24 @@ public:
     VTextLayout LayOut(const std::string& utf8, const std::vector<TextShaper*>& fallbacks);
 
     // Whether the face's character map has c, as HarfBuzz looks it up
-    // (Microsoft Symbol maps at c | 0xF000 too); ASCII answered from a cache.
-    bool Maps(std::uint32_t c);
+    // (Microsoft Symbol maps at c | 0xF000 too). Asked of every character of
+    // a layout with fallbacks, so answered from caches: ASCII in full, other
+    // characters by the last one seen with the same low bits.
+    bool Maps(std::uint32_t c)
+    {
+        if (c < 0x80) {
+            const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+            if ((asciiKnown[c >> 6] & bit) != 0) {
+                return (asciiMapped[c >> 6] & bit) != 0;
+            }
+        } else {
+            const std::uint32_t recent = recentMaps[c & (kRecentMaps - 1)];
+            if (recent >> 1 == c) {
+                return (recent & 1) != 0;
+            }
+        }
+        return MapsUncached(c);
+    }
 
 private:
     struct Run {
@@ -70,6 +86,7 @@ private:
     // are fallbacks.
     void FindFonts(std::size_t begin, std::size_t count);
     void SplitRuns(std::size_t begin, std::size_t count);
+    bool MapsUncached(std::uint32_t c);
     const Ink& InkOf(hb_codepoint_t glyph);
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
     float TabStop();
@@ -100,6 +117,11 @@ private:
     // says which bits are filled in.
     std::uint64_t asciiMapped[2] = {0, 0};
     std::uint64_t asciiKnown[2] = {0, 0};
+    // Other characters: entry c % kRecentMaps is c << 1 | mapped, 0 empty
+    // (no character above ASCII is 0). The map never changes, so neither do
+    // the answers.
+    static constexpr std::size_t kRecentMaps = 256;
+    std::uint32_t recentMaps[kRecentMaps] = {};
 };
 
 } // namespace Velquin

@@ -14,13 +14,13 @@ using Velquin::FontRun;
 namespace {
 
 // Three fonts with small, known maps.
-class TableCoverage : public Velquin::FontCoverage {
+class TableCoverage {
 public:
     std::vector<std::set<std::uint32_t>> maps;
     int asked = 0;
 
-    int FontCount() const override { return static_cast<int>(maps.size()); }
-    bool Maps(int font, std::uint32_t c) override
+    int FontCount() const { return static_cast<int>(maps.size()); }
+    bool Maps(int font, std::uint32_t c)
     {
         ++asked;
         return maps[static_cast<std::size_t>(font)].count(c) != 0;
