@@ -26,7 +26,8 @@ class VFontFTImpl;
 //   DecomposeGlyph (curves flattened within a tolerance);
 // - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
 //   need no open font);
-// - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap,
+// - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap (also
+//   at a fraction of a pixel),
 //   CreateCharDistanceField, CreateGlyphDistanceField;
 // - text: LayOutText, TextTo3DMesh, TextTo3DSolid.
 //
@@ -188,6 +189,18 @@ public:
     // when the glyph cannot be loaded or rendered (an index past the face's
     // glyphs among them).
     std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+    // The same glyph drawn at a fraction of a pixel to the right of and above
+    // the pen, so that text laid out at fractional positions can be drawn at
+    // them: a glyph at x = 10.3 px is rendered with offsetX = 19 (0.3 x 64,
+    // rounded) and put at pixel 10 by its OffsetX. offsetX, offsetY: 26.6
+    // (64 = 1 pixel), each 0 to 63; the outline is moved by them after it is
+    // loaded (hinted, as CreateGlyphBitmap loads it) and before it is
+    // rendered, and OffsetX/OffsetY say where the moved image lies. An image
+    // the font stores as a bitmap (a strike) is not moved. (0, 0) is exactly
+    // CreateGlyphBitmap(glyphIndex). Returns null where that does; throws
+    // std::invalid_argument for an offset outside 0 to 63.
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex, int offsetX,
+                                                   int offsetY) const;
 
     // The character's signed distance field at the current pixel size (see
     // VDistanceField), measured to its unhinted outline with curves exact:

@@ -42,7 +42,9 @@ public:
     std::shared_ptr<VFontChar> DecomposeSmoothGlyph(unsigned int glyphIndex, float tolerance);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
-    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+    // offsetX, offsetY: 26.6, the outline's shift before rendering.
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex, FT_Pos offsetX,
+                                                   FT_Pos offsetY) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.
