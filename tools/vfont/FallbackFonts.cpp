@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <new>
+#include "TextAndFont.h"
+
 #include <string>
 #include <vector>
 
@@ -32,9 +34,9 @@ struct FontSetDeleter {
 
 } // namespace
 
-std::vector<FontFile> FontsCovering(const std::u32string& characters)
+std::vector<FontChoice> FontsCovering(const std::u32string& characters)
 {
-    std::vector<FontFile> fonts;
+    std::vector<FontChoice> fonts;
     if (characters.empty()) return fonts;
     if (FcInit() == FcFalse) {
         throw ToolError(kExitFailure, "--fallback auto: fontconfig cannot read its configuration");
@@ -76,7 +78,7 @@ std::vector<FontFile> FontsCovering(const std::u32string& characters)
 
 #else
 
-std::vector<FontFile> FontsCovering(const std::u32string& characters)
+std::vector<FontChoice> FontsCovering(const std::u32string& characters)
 {
     if (characters.empty()) return {};
     throw ToolError(kExitUsage, "--fallback auto needs fontconfig, which this build of vfont lacks: "

@@ -1,15 +1,12 @@
 #ifndef VFONT_FALLBACKFONTS_H
 #define VFONT_FALLBACKFONTS_H
 
+#include "TextAndFont.h"
+
 #include <string>
 #include <vector>
 
 namespace vfont {
-
-struct FontFile {
-    std::string path;
-    int faceIndex = 0;
-};
 
 // What --fallback auto finds: installed fonts that map the characters,
 // asked of fontconfig (a sans-serif font's fallback list, sorted by its
@@ -17,7 +14,7 @@ struct FontFile {
 // character no earlier one does, until all are covered or the list ends.
 // Empty for no characters. Throws ToolError (kExitUsage) where the tool was
 // built without fontconfig (Windows).
-std::vector<FontFile> FontsCovering(const std::u32string& characters);
+std::vector<FontChoice> FontsCovering(const std::u32string& characters);
 
 } // namespace vfont
 

@@ -4,6 +4,7 @@
 #include "TextAndFont.h"
 
 #include "Commands.h"
+#include "FontByName.h"
 #include "Text.h"
 #include "ToolError.h"
 
@@ -13,6 +14,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -51,8 +54,14 @@ void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set)
         command.add_option("--face", options.faceIndex, "face of a collection (.ttc), from 0")
             ->type_name("N")
             ->check(WholeNumber(0, 65535))
+            ->each([&options](const std::string&) { options.faceGiven = true; })
             ->capture_default_str();
     }
+    command
+        .add_option("--variation", options.variation,
+                    "a variable font's design coordinates, as CSS's font-variation-settings: "
+                    "wght=700,wdth=87.5 (values clamped to the axes; vfont info lists them)")
+        ->type_name("AXES");
     command.add_option("--size", options.sizePx, "pixel size")
         ->type_name("PX")
         ->check(WholeNumber(1, kMaximumSize))
@@ -63,15 +72,41 @@ void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set)
     }
 }
 
-std::string FontFile(Velquin::VFontLibraryFT& library, const FontOptions& options)
+FontChoice ChooseFont(Velquin::VFontLibraryFT& library, const FontOptions& options)
 {
-    return options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
+    if (options.fontPath.empty()) return {DefaultFontPath(library), options.faceIndex};
+    std::error_code error;
+    const bool isPath = std::filesystem::exists(options.fontPath, error) ||
+                        options.fontPath.find_first_of("/\\") != std::string::npos;
+    if (isPath) return {options.fontPath, options.faceIndex};
+    NamedFont named;
+    if (!FindFontByName(options.fontPath, named)) {
+        throw ToolError(kExitFailure, "cannot open font: " + options.fontPath +
+                                          ": no such file, nor an installed font of that name (see vfont list)");
+    }
+    const int face = options.faceGiven ? options.faceIndex : named.faceIndex;
+    std::cerr << "vfont: --font " << options.fontPath << ": " << named.path
+              << (face != 0 ? " face " + std::to_string(face) : std::string()) << " (" << named.key << ")\n";
+    return {named.path, face};
 }
 
-std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const std::string& path,
+std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const FontChoice& choice,
                                              const FontOptions& options)
 {
-    return library.CreateFontFT(path.c_str(), options.faceIndex, 0, options.sizePx);
+    std::shared_ptr<Velquin::VFontFT> font =
+        library.CreateFontFT(choice.path.c_str(), choice.faceIndex, 0, options.sizePx);
+    if (font != nullptr && !options.variation.empty()) {
+        try {
+            font->SetVariation(options.variation);
+        } catch (const std::invalid_argument& error) {
+            // The library's message names the operation; the option does here.
+            std::string why = error.what();
+            const std::string own = "variation: ";
+            if (why.compare(0, own.size(), own) == 0) why.erase(0, own.size());
+            throw ToolError(kExitUsage, "--variation " + options.variation + ": " + why);
+        }
+    }
+    return font;
 }
 
 void AddTextOptions(CLI::App& command, TextOptions& options)

@@ -34,8 +34,10 @@ class CharacterFailures;
 // The font group: which font, which face, at what size. An empty fontPath
 // means the default font.
 struct FontOptions {
-    std::string fontPath;
+    std::string fontPath; // a file, else a key of `vfont list` or a family name
     int faceIndex = 0;
+    bool faceGiven = false; // --face was given: it wins over a collection's name
+    std::string variation;  // design coordinates, VFontFT::SetVariation's form; empty: the defaults
     int sizePx = kDefaultSize;
     bool nearestSize = false; // a bitmap font lacking sizePx uses its nearest strike
 };
@@ -52,12 +54,22 @@ constexpr FontOptionSet kFileAndSizeOnly{false, false};
 // Registers the font group on the command; parsing fills options in.
 void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set);
 
-// The file --font names, else DefaultFontPath (and its ToolError).
-std::string FontFile(Velquin::VFontLibraryFT& library, const FontOptions& options);
+// A face of a font file.
+struct FontChoice {
+    std::string path;
+    int faceIndex = 0;
+};
 
-// The font the options name, from path (FontFile's): null where the library
-// cannot open it. OpenFont adds the checks and the reasons.
-std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const std::string& path,
+// The face --font names: a file; where no file has that name (and it names
+// no folder), an installed font by key or family name (FindFontByName), told
+// on stderr ("--font NAME: PATH"); without --font, DefaultFontPath (and its
+// ToolError). Throws ToolError (kExitFailure) for a name that is neither.
+FontChoice ChooseFont(Velquin::VFontLibraryFT& library, const FontOptions& options);
+
+// The font chosen, at the options' size and variation: null where the library
+// cannot open it. OpenFont adds the checks and the reasons. Throws ToolError
+// (kExitUsage) for a --variation the font does not take.
+std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const FontChoice& choice,
                                              const FontOptions& options);
 
 // The text group: the font group and the text to lay out with it.
