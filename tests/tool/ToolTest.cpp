@@ -202,9 +202,10 @@ TEST_F(ToolTest, RenderMatchesTheLibrarysBitmapOnDejaVuSans)
     }
 }
 
-// The image is the library's layout drawn: each glyph's bitmap at its pen
-// position rounded to pixels, so kerning, joining and right-to-left order are
-// the layout's own.
+// The image is the library's layout drawn: each glyph's bitmap at its exact
+// pen position (the outline moved by the fraction of a pixel, the image put
+// at the whole pixel below it), so kerning, joining and right-to-left order
+// and the spacing are the layout's own.
 TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
 {
     VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
@@ -230,12 +231,14 @@ TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
             maxY = std::max(maxY, static_cast<int>(std::lround(line.baseline / 64)));
         }
         for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
-            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex);
+            const int x = static_cast<int>(std::floor(glyph.x / 64));
+            const int y = static_cast<int>(std::floor(glyph.y / 64));
+            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex, static_cast<int>(glyph.x) - 64 * x,
+                                                  static_cast<int>(glyph.y) - 64 * y);
             ASSERT_NE(bitmap, nullptr);
             if (bitmap->IsBlank()) continue;
-            const Placed p{bitmap,
-                           static_cast<int>(std::lround(glyph.x / 64) + std::lround(bitmap->OffsetX())),
-                           static_cast<int>(std::lround(glyph.y / 64) + std::lround(bitmap->OffsetY()))};
+            const Placed p{bitmap, x + static_cast<int>(std::lround(bitmap->OffsetX())),
+                           y + static_cast<int>(std::lround(bitmap->OffsetY()))};
             minX = std::min(minX, p.left);
             maxX = std::max(maxX, p.left + bitmap->width);
             minY = std::min(minY, p.bottom);
@@ -270,6 +273,52 @@ TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
             }
         }
         EXPECT_EQ(differing, 0) << name;
+    }
+}
+
+// Glyphs drawn at fractional pen positions keep the layout's spacing: the
+// ink of each of a row of i's (advance 12.84 px at 37 px, never a whole
+// number of pixels) is one advance right of the one before, to well within
+// the half pixel that rounding the pen to whole pixels would give.
+TEST_F(ToolTest, RenderKeepsTheLayoutsFractionalSpacing)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const std::string text = "iiiiiiii";
+    float advance = 0;
+    {
+        Velquin::VFontLibraryFT library;
+        auto font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 37);
+        ASSERT_NE(font, nullptr);
+        advance = font->LayOutText("i").glyphs[0].advanceX / 64.0f;
+    }
+    ASSERT_NE(advance, std::floor(advance));
+    const ToolResult result = Run({"render", "--font", VelquinTest::kDejaVuSans, "--size", "37", "--text",
+                                   text, "-o", "i.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "i.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    // Ink by column, summed over the rows, then the centre of each stem.
+    std::vector<double> column(static_cast<std::size_t>(png.width), 0.0);
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            column[static_cast<std::size_t>(x)] += 255 - png.At(x, y)[0];
+        }
+    }
+    std::vector<double> centres;
+    double sum = 0, moment = 0;
+    for (int x = 0; x < png.width; ++x) {
+        const double ink = column[static_cast<std::size_t>(x)];
+        if (ink > 0) {
+            sum += ink;
+            moment += ink * x;
+        } else if (sum > 0) {
+            centres.push_back(moment / sum);
+            sum = moment = 0;
+        }
+    }
+    ASSERT_EQ(centres.size(), text.size());
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        EXPECT_NEAR(centres[i] - centres[i - 1], advance, 0.1) << i;
     }
 }
 

@@ -57,6 +57,28 @@ long long ToPixel(float units)
     return static_cast<long long>(pixels);
 }
 
+// A layout position as a whole pixel (floored) and the 26.6 fraction past
+// it, 0 to 63, for CreateGlyphBitmap's offsets.
+struct SplitPosition {
+    long long pixel;
+    int fraction;
+};
+
+SplitPosition Split(float units)
+{
+    const double pixels = std::floor(static_cast<double>(units) / kPixel);
+    if (!(std::fabs(pixels) < kFarthest)) {
+        throw ToolError(kExitUsage, "the text is too long to lay out at this size");
+    }
+    SplitPosition split{static_cast<long long>(pixels),
+                        static_cast<int>(std::lround(static_cast<double>(units) - pixels * kPixel))};
+    if (split.fraction >= 64) { // a hair below a whole pixel
+        ++split.pixel;
+        split.fraction = 0;
+    }
+    return split;
+}
+
 // A colour glyph at its place: left and top of its image in pixels, y up
 // from the first baseline.
 struct PlacedColor {
@@ -138,16 +160,20 @@ PlacedGlyphs PlaceGlyphs(const LaidOutText& laidOut, CharacterFailures& failures
             placed.colored.push_back(std::move(color));
             continue;
         }
-        std::shared_ptr<Velquin::VFontBitmap> bitmap = opened.font->CreateGlyphBitmap(glyph.glyphIndex);
+        // Drawn at its exact position: the outline moved by the fraction of a
+        // pixel, the image put at the whole pixel.
+        const SplitPosition x = Split(glyph.x);
+        const SplitPosition y = Split(glyph.y);
+        std::shared_ptr<Velquin::VFontBitmap> bitmap =
+            opened.font->CreateGlyphBitmap(glyph.glyphIndex, x.fraction, y.fraction);
         if (bitmap == nullptr) {
             failures.Report(CharacterAt(laidOut.text.utf8, glyph.cluster),
                             "the font cannot render its glyph");
             continue;
         }
         if (bitmap->IsBlank()) continue;
-        placed.bitmaps.push_back({bitmap,
-                                  ToPixel(glyph.x) + static_cast<long long>(std::lround(bitmap->OffsetX())),
-                                  ToPixel(glyph.y) + static_cast<long long>(std::lround(bitmap->OffsetY()))});
+        placed.bitmaps.push_back({bitmap, x.pixel + static_cast<long long>(std::lround(bitmap->OffsetX())),
+                                  y.pixel + static_cast<long long>(std::lround(bitmap->OffsetY()))});
     }
     return placed;
 }
