@@ -231,6 +231,40 @@ TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
     EXPECT_DOUBLE_EQ(position.maxValues[2], 0.0);
 }
 
+// A repeated glyph is one glTF mesh, instanced by one node per occurrence at
+// its pen position; the OBJ of the same text still has every occurrence.
+TEST_F(SolidToolTest, MeshGlbInstancesRepeatedGlyphs)
+{
+    const ToolResult result =
+        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.glb"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    tinygltf::Model model;
+    tinygltf::TinyGLTF loader;
+    std::string loadError, warning;
+    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "aoaa.glb")) << loadError;
+    ASSERT_EQ(model.meshes.size(), 2u);
+    ASSERT_EQ(model.nodes.size(), 5u);
+    EXPECT_EQ(model.scenes[0].nodes.size(), 5u);
+    const std::vector<int> meshOfNode = {model.nodes[0].mesh, model.nodes[1].mesh, model.nodes[2].mesh,
+                                         model.nodes[3].mesh, model.nodes[4].mesh};
+    EXPECT_EQ(meshOfNode, (std::vector<int>{0, 1, 0, 0, 1}));
+    // Pen positions: 48 pixels a glyph, the second line one line height down.
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_DOUBLE_EQ(model.nodes[static_cast<std::size_t>(n)].translation[0], 48.0 * n);
+        EXPECT_DOUBLE_EQ(model.nodes[static_cast<std::size_t>(n)].translation[1], 0.0);
+    }
+    EXPECT_DOUBLE_EQ(model.nodes[4].translation[0], 0.0);
+    EXPECT_LT(model.nodes[4].translation[1], 0.0);
+
+    const ToolResult obj =
+        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.obj"});
+    ASSERT_EQ(obj.exitCode, 0) << obj.err;
+    const std::string text = VelquinTest::ReadFile(folder / "aoaa.obj");
+    std::size_t objects = 0;
+    for (std::size_t at = text.find("\no "); at != std::string::npos; at = text.find("\no ", at + 1)) ++objects;
+    EXPECT_EQ(objects, 5u);
+}
+
 struct DepthError {
     const char* name;
     std::vector<std::string> arguments;
