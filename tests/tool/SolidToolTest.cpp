@@ -152,15 +152,23 @@ TEST_F(SolidToolTest, MeshDepthObjHoldsClosedSolidsWithNormals)
     }
 }
 
+// Loads a binary glTF file, failing the test with tinygltf's reason.
+::testing::AssertionResult LoadGlb(const std::string& path, tinygltf::Model& model, std::string& warning)
+{
+    tinygltf::TinyGLTF loader;
+    std::string error;
+    if (loader.LoadBinaryFromFile(&model, &error, &warning, path)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << path << ": " << error;
+}
+
 TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
 {
     const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
                                    "--depth", "4", "-o", "ao.glb"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string loadError, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "ao.glb")) << loadError;
+    std::string warning;
+    ASSERT_TRUE(LoadGlb(folder / "ao.glb", model, warning));
     EXPECT_EQ(warning, "");
     ASSERT_EQ(model.meshes.size(), 2u);
     ASSERT_EQ(model.nodes.size(), 2u);
@@ -217,9 +225,8 @@ TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
         Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string loadError, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "a.glb")) << loadError;
+    std::string warning;
+    ASSERT_TRUE(LoadGlb(folder / "a.glb", model, warning));
     ASSERT_EQ(model.meshes.size(), 1u);
     const tinygltf::Accessor& normal = model.accessors[model.meshes[0].primitives[0].attributes.at("NORMAL")];
     const tinygltf::BufferView& view = model.bufferViews[normal.bufferView];
@@ -239,9 +246,8 @@ TEST_F(SolidToolTest, MeshGlbInstancesRepeatedGlyphs)
         Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.glb"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string loadError, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "aoaa.glb")) << loadError;
+    std::string warning;
+    ASSERT_TRUE(LoadGlb(folder / "aoaa.glb", model, warning));
     ASSERT_EQ(model.meshes.size(), 2u);
     ASSERT_EQ(model.nodes.size(), 5u);
     EXPECT_EQ(model.scenes[0].nodes.size(), 5u);
