@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -179,19 +180,21 @@ std::vector<PlacedMesh> MeshGlyphs(const LaidOutText& laidOut, const MeshOptions
                                    CharacterFailures& failures)
 {
     std::vector<PlacedMesh> meshes;
-    std::map<char32_t, unsigned> ownGlyphs; // for --control-points
-    // By glyph, or with --control-points by character (Decompose's key): the
-    // mesh at the glyph's own origin.
-    std::map<unsigned long, PlacedMesh> shapes;
+    // For --control-points, by font.
+    std::vector<std::map<char32_t, unsigned>> ownGlyphs(1 + laidOut.fallbacks.size());
+    // By font and glyph, or with --control-points by font and character
+    // (Decompose's key): the mesh at the glyph's own origin.
+    std::map<std::pair<int, unsigned long>, PlacedMesh> shapes;
     for (const Velquin::VLaidOutGlyph& glyph : laidOut.layout.glyphs) {
         const char32_t character = CharacterAt(laidOut.text.utf8, glyph.cluster);
-        const unsigned long key = options.controlPoints ? character : glyph.glyphIndex;
+        const std::pair<int, unsigned long> key{glyph.font, options.controlPoints ? character : glyph.glyphIndex};
         auto known = shapes.find(key);
         if (known == shapes.end()) {
             PlacedMesh mesh;
             mesh.character = character;
             const std::shared_ptr<Velquin::VFontChar> outline =
-                OutlineOf(*laidOut.opened.font, glyph, character, options, ownGlyphs, failures);
+                OutlineOf(*laidOut.FontOf(glyph).font, glyph, character, options,
+                          ownGlyphs[static_cast<std::size_t>(glyph.font)], failures);
             if (outline == nullptr || !MeshOutline(outline, options, failures, mesh)) continue;
             mesh.shape = static_cast<int>(shapes.size());
             known = shapes.emplace(key, std::move(mesh)).first;

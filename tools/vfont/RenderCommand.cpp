@@ -148,13 +148,18 @@ struct PlacedGlyphs {
 
 PlacedGlyphs PlaceGlyphs(const LaidOutText& laidOut, CharacterFailures& failures)
 {
-    const OpenedFont& opened = laidOut.opened;
-    const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,
-                             opened.metrics.pixelHeight);
+    // Each font's colour images, made where a glyph of it is first drawn.
+    std::vector<std::unique_ptr<ColorGlyphs>> colorsOf(1 + laidOut.fallbacks.size());
     PlacedGlyphs placed;
     for (const Velquin::VLaidOutGlyph& glyph : laidOut.layout.glyphs) {
+        const OpenedFont& opened = laidOut.FontOf(glyph);
+        std::unique_ptr<ColorGlyphs>& colors = colorsOf[static_cast<std::size_t>(glyph.font)];
+        if (colors == nullptr) {
+            colors = std::make_unique<ColorGlyphs>(opened.path, opened.metrics.faceIndex,
+                                                   opened.metrics.pixelWidth, opened.metrics.pixelHeight);
+        }
         PlacedColor color;
-        if (colors.HasColor() && colors.Render(glyph.glyphIndex, color.image)) {
+        if (colors->HasColor() && colors->Render(glyph.glyphIndex, color.image)) {
             color.left = ToPixel(glyph.x) + color.image.left;
             color.top = ToPixel(glyph.y) + color.image.top;
             placed.colored.push_back(std::move(color));

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -109,7 +110,14 @@ char32_t CharacterAt(const std::string& utf8, std::size_t cluster);
 struct LaidOutText {
     PreparedText text;
     OpenedFont opened;
-    Velquin::VTextLayout layout; // of text.utf8, in 26.6 units, y up
+    std::vector<OpenedFont> fallbacks; // VLaidOutGlyph::font k > 0 is fallbacks[k - 1]
+    Velquin::VTextLayout layout;       // of text.utf8, in 26.6 units, y up
+
+    // The font a glyph of the layout comes from.
+    const OpenedFont& FontOf(const Velquin::VLaidOutGlyph& glyph) const
+    {
+        return glyph.font == 0 ? opened : fallbacks[static_cast<std::size_t>(glyph.font - 1)];
+    }
 };
 
 // Prepares the text, opens the font, reports the characters left out to
