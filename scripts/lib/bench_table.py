@@ -47,6 +47,12 @@ PAIRS = [
      "the two caps, the walls and their normals add to the triangulation"),
     ("solid_smooth", "char", {"*": 1.30},
      "the same pair on DecomposeSmooth's records (curves flattened within 1/16 pixel)"),
+    ("layout_fallbacks", "glyph", {"*": 1.05},
+     "LayOutText with two fallback fonts on text its font covers (the paragraph of layout_mixed) "
+     "vs the same without fallbacks"),
+    ("text_mesh", "char", {"*": 1.30},
+     "TextTo3DMesh of a 10,000-character Latin text vs its layout + one CharTo3DMesh per distinct "
+     "glyph + every occurrence copied into place"),
     ("segments", "edge", None,
      "CharTo3DSegements vs a plain loop appending the same vertices"),
     ("sdf", "char", {"*": 0.05},
@@ -64,6 +70,7 @@ CACHE_TARGET_NS = 15.0
 # Pairs whose target is set in instructions: with --instructions, "met" is
 # judged on the Ir ratio (marked "Ir") rather than on time.
 INSTRUCTION_TARGETS = {"layout", "layout_mixed", "smooth_first", "bitmap", "mesh", "mesh_smooth"}
+INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
