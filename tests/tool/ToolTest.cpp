@@ -417,6 +417,24 @@ TEST_F(ToolTest, MeshRunsWithNoOptions)
 
 // --- list and info ---
 
+// --font takes an installed font's family name or listing key, and says
+// which file it chose.
+TEST_F(ToolTest, FontByFamilyNameOrListingKey)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    for (const char* name : {"DejaVu Sans", "dejavu sans book", "DejaVu Sans Book (TrueType)"}) {
+        const ToolResult result = Run({"info", "--font", name});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, std::string("vfont: --font ") + name + ": " + VelquinTest::kDejaVuSans +
+                                  " (DejaVu Sans Book (TrueType))\n");
+        EXPECT_THAT(result.out, HasSubstr(std::string("path:        ") + VelquinTest::kDejaVuSans + "\n"));
+    }
+    const ToolResult bold = Run({"render", "--font", "DejaVu Sans Bold", "--text", "B", "-o", "b.png"});
+    ASSERT_EQ(bold.exitCode, 0) << bold.err;
+    EXPECT_THAT(bold.err, HasSubstr("DejaVuSans-Bold.ttf"));
+    EXPECT_THAT(bold.out, HasSubstr("DejaVuSans-Bold.ttf at 48 px"));
+}
+
 TEST_F(ToolTest, ListShowsKeyAndPathPerLine)
 {
     VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
@@ -493,6 +511,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--font", "/usr/share/fonts/opentype/terminus/terminus-normal.otb"},
                  {"scalable:    no", "fixed sizes: 12, 14, 16, 18, 20, 22, 24, 28, 32 px",
                   "size:        32 px (nearest to 48 px)"}},
+        // A variable font's axes and named instances, at the coordinates asked for.
+        InfoCase{"InterAxes", {"--font", VelquinTest::kInterVariable, "--variation", "wght=650,slnt=-20"},
+                 {"axes:        wght (Weight) 100 to 900, default 400, now 650",
+                  "             slnt (Slant) -10 to 0, default 0, now -10",
+                  "instances:   Thin: --variation wght=100,slnt=0",
+                  "             Black Italic: --variation wght=900,slnt=-10"}},
+        InfoCase{"NotVariable", {"--font", VelquinTest::kDejaVuSans}, {"axes:        none (not a variable font)"}},
         InfoCase{"WindowsFntThirdFace", {"--font", "/usr/share/wine/fonts/sserife.fon", "--face", "2"},
                  {"family:      MS Sans Serif", "faces:       3 (face 2 shown; choose one with --face N)",
                   "fixed sizes: 16 px"}}),
@@ -572,6 +597,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyOutputPath", Args{"mesh", "-o", ""}, 2, "--output needs a path"},
         ErrorCase{"FontIsAFolder", Args{"render", "--font", "FOLDER"}, 1, "cannot open font: /"},
         ErrorCase{"EmptyText", Args{"render", "--text", ""}, 2, "--text is empty"},
+        ErrorCase{"VariationOnAFontWithoutAxes",
+                  Args{"render", "--font", kBlocks, "--variation", "wght=700", "-o", "x.png"}, 2,
+                  "--variation wght=700: the font has no variation axes"},
+        ErrorCase{"VariationNotTagEqualsValue",
+                  Args{"mesh", "--font", VelquinTest::kInterVariable, "--variation", "bold", "-o", "x.obj"}, 2,
+                  "--variation bold: expected tag=value"},
+        ErrorCase{"FontNameNotInstalled", Args{"info", "--font", "No Such Family Anywhere"}, 1,
+                  "cannot open font: No Such Family Anywhere: no such file, nor an installed font"},
         ErrorCase{"BadColour", Args{"render", "--color", "#12345"}, 2, "--color #12345"},
         ErrorCase{"MeshUnknownFormat", Args{"mesh", "-o", "mesh.txt"}, 2,
                   "cannot tell the format of mesh.txt"},
