@@ -135,6 +135,10 @@ TEST_F(InterVariation, HeavierWeightThickensEveryOutput)
     const auto heavyField = font->CreateCharDistanceField(L'l', 4.0f);
     ASSERT_NE(heavyField, nullptr);
     EXPECT_GT(heavyField->width, regularField->width);
+    // A font varied before its first layout lays out the same.
+    auto fresh = library.CreateFontFT(kInterVariable, 0, kPixels);
+    fresh->SetVariation("wght=900");
+    EXPECT_EQ(fresh->LayOutText("llll").lines[0].right, font->LayOutText("llll").lines[0].right);
 
     // Back to the defaults: everything as it was.
     font->SetVariation("");
