@@ -40,6 +40,13 @@ bool IsWeakScript(hb_script_t script)
 
 } // namespace
 
+// Where the next glyph of a line goes, and how far the pen has travelled.
+struct TextShaper::Pen {
+    float baseline = 0;
+    float x = 0, y = 0;
+    float left = 0, right = 0;
+};
+
 struct TextShaper::Extent {
     float minX = std::numeric_limits<float>::infinity();
     float minY = std::numeric_limits<float>::infinity();
@@ -179,10 +186,118 @@ void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
     runs.push_back(run);
 }
 
+void TextShaper::FindLevels(std::size_t begin, std::size_t count)
+{
+    const auto length = static_cast<FriBidiStrIndex>(count);
+    const FriBidiChar* chars = text.data() + begin;
+    types.resize(count);
+    brackets.resize(count);
+    levels.resize(count);
+    fribidi_get_bidi_types(chars, length, types.data());
+    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
+    direction = FRIBIDI_PAR_ON;
+    const FriBidiLevel maxLevel = fribidi_get_par_embedding_levels_ex(
+        types.data(), brackets.data(), length, &direction, levels.data());
+    if (maxLevel == 0) {
+        throw std::bad_alloc();
+    }
+    // All left to right (levels all 0) needs no reordering.
+    reorder = maxLevel > 1;
+}
+
+void TextShaper::VisualOrder(std::size_t count)
+{
+    const auto length = static_cast<FriBidiStrIndex>(count);
+    visualToLogical.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        visualToLogical[i] = static_cast<FriBidiStrIndex>(i);
+    }
+    // No flags: marks stay with their bases inside each run, which HarfBuzz
+    // shapes as a whole; FriBiDi only orders the runs.
+    if (fribidi_reorder_line(0, types.data(), length, 0, direction, levels.data(), nullptr,
+                             visualToLogical.data()) == 0) {
+        throw std::bad_alloc();
+    }
+}
+
+void TextShaper::OrderRuns(std::size_t count)
+{
+    logicalToVisual.resize(count);
+    for (std::size_t v = 0; v < count; ++v) {
+        logicalToVisual[static_cast<std::size_t>(visualToLogical[v])] =
+            static_cast<FriBidiStrIndex>(v);
+    }
+    // A run is contiguous in visual order too; it starts where its leftmost
+    // character went.
+    for (Run& run : runs) {
+        run.visualStart = std::min(logicalToVisual[run.start], logicalToVisual[run.end - 1]);
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const Run& a, const Run& b) { return a.visualStart < b.visualStart; });
+}
+
+void TextShaper::TabsAsSpaces(std::size_t begin, std::size_t end)
+{
+    // A tab is shaped as a space and then given its width (PlaceRun).
+    for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == kTab) {
+            text[i] = kSpace;
+        }
+    }
+}
+
+void TextShaper::ShapeRun(const Run& run, std::size_t begin, std::size_t count)
+{
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, text.data() + begin, static_cast<int>(count),
+                             static_cast<unsigned int>(run.start),
+                             static_cast<int>(run.end - run.start));
+    hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.script);
+    hb_shape(font, buffer, nullptr, 0);
+    if (!hb_buffer_allocation_successful(buffer)) {
+        throw std::bad_alloc();
+    }
+}
+
+void TextShaper::PlaceRun(const std::string& utf8, std::size_t begin, Pen& pen,
+                          VTextLayout& layout, Extent& extent)
+{
+    unsigned int glyphCount = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const int lineNumber = static_cast<int>(layout.lines.size());
+    for (unsigned int g = 0; g < glyphCount; ++g) {
+        VLaidOutGlyph glyph;
+        glyph.glyphIndex = infos[g].codepoint;
+        glyph.cluster = offsets[begin + infos[g].cluster];
+        glyph.line = lineNumber;
+        glyph.x = pen.x + static_cast<float>(positions[g].x_offset);
+        glyph.y = pen.baseline + pen.y + static_cast<float>(positions[g].y_offset);
+        glyph.advanceX = static_cast<float>(positions[g].x_advance);
+        glyph.advanceY = static_cast<float>(positions[g].y_advance);
+        if (utf8[glyph.cluster] == '\t') {
+            const float stop = TabStop();
+            if (stop > 0) {
+                glyph.advanceX = stop * (std::floor(pen.x / stop) + 1) - pen.x;
+            }
+        }
+        const Ink& ink = InkOf(glyph.glyphIndex);
+        if (ink.any) {
+            extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
+            extent.Add(glyph.x + ink.right, glyph.y + ink.top);
+        }
+        pen.x += glyph.advanceX;
+        pen.y += glyph.advanceY;
+        pen.left = std::min(pen.left, pen.x);
+        pen.right = std::max(pen.right, pen.x);
+        layout.glyphs.push_back(glyph);
+    }
+}
+
 void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end,
                             float baseline, VTextLayout& layout, Extent& extent)
 {
-    const int lineNumber = static_cast<int>(layout.lines.size());
     VTextLine line;
     line.baseline = baseline;
     line.firstGlyph = layout.glyphs.size();
@@ -195,107 +310,28 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::siz
     if (count > static_cast<std::size_t>(INT_MAX)) {
         throw std::length_error("line too long to lay out");
     }
-    const auto length = static_cast<FriBidiStrIndex>(count);
-    const FriBidiChar* chars = text.data() + begin;
 
-    types.resize(count);
-    brackets.resize(count);
-    levels.resize(count);
-    fribidi_get_bidi_types(chars, length, types.data());
-    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    const FriBidiLevel maxLevel = fribidi_get_par_embedding_levels_ex(
-        types.data(), brackets.data(), length, &direction, levels.data());
-    if (maxLevel == 0) {
-        throw std::bad_alloc();
-    }
-    // All left to right (levels all 0) needs no reordering.
-    const bool reorder = maxLevel > 1;
+    FindLevels(begin, count);
     if (reorder) {
-        visualToLogical.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            visualToLogical[i] = static_cast<FriBidiStrIndex>(i);
-        }
-        // No flags: marks stay with their bases inside each run, which
-        // HarfBuzz shapes as a whole; FriBiDi only orders the runs.
-        if (fribidi_reorder_line(0, types.data(), length, 0, direction, levels.data(), nullptr,
-                                 visualToLogical.data()) == 0) {
-            throw std::bad_alloc();
-        }
+        VisualOrder(count);
     }
-
+    // After the reordering, which may lower the levels of trailing spaces.
     SplitRuns(begin, count);
     if (reorder) {
-        // A run is contiguous in visual order too; it starts where its
-        // leftmost character went.
-        for (FriBidiStrIndex v = 0; v < length; ++v) {
-            // types is done with; it holds logical-to-visual from here on.
-            types[static_cast<std::size_t>(visualToLogical[static_cast<std::size_t>(v)])] =
-                static_cast<FriBidiCharType>(v);
-        }
-        for (Run& run : runs) {
-            run.visualStart = static_cast<FriBidiStrIndex>(
-                std::min(types[run.start], types[run.end - 1]));
-        }
-        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-            return a.visualStart < b.visualStart;
-        });
+        OrderRuns(count);
     }
+    TabsAsSpaces(begin, end);
 
-    // A tab is shaped as a space and then given its width.
-    for (std::size_t i = begin; i < end; ++i) {
-        if (text[i] == kTab) {
-            text[i] = kSpace;
-        }
-    }
-
-    float penX = 0, penY = 0;
-    float left = 0, right = 0;
+    Pen pen;
+    pen.baseline = baseline;
     for (const Run& run : runs) {
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_codepoints(buffer, chars, static_cast<int>(length),
-                                 static_cast<unsigned int>(run.start),
-                                 static_cast<int>(run.end - run.start));
-        hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, run.script);
-        hb_shape(font, buffer, nullptr, 0);
-        if (!hb_buffer_allocation_successful(buffer)) {
-            throw std::bad_alloc();
-        }
-        unsigned int glyphCount = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        for (unsigned int g = 0; g < glyphCount; ++g) {
-            VLaidOutGlyph glyph;
-            glyph.glyphIndex = infos[g].codepoint;
-            glyph.cluster = offsets[begin + infos[g].cluster];
-            glyph.line = lineNumber;
-            glyph.x = penX + static_cast<float>(positions[g].x_offset);
-            glyph.y = baseline + penY + static_cast<float>(positions[g].y_offset);
-            glyph.advanceX = static_cast<float>(positions[g].x_advance);
-            glyph.advanceY = static_cast<float>(positions[g].y_advance);
-            if (utf8[glyph.cluster] == '\t') {
-                const float stop = TabStop();
-                if (stop > 0) {
-                    glyph.advanceX = stop * (std::floor(penX / stop) + 1) - penX;
-                }
-            }
-            const Ink& ink = InkOf(glyph.glyphIndex);
-            if (ink.any) {
-                extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
-                extent.Add(glyph.x + ink.right, glyph.y + ink.top);
-            }
-            penX += glyph.advanceX;
-            penY += glyph.advanceY;
-            left = std::min(left, penX);
-            right = std::max(right, penX);
-            layout.glyphs.push_back(glyph);
-        }
+        ShapeRun(run, begin, count);
+        PlaceRun(utf8, begin, pen, layout, extent);
     }
-    line.left = left;
-    line.right = right;
-    extent.Add(left, baseline);
-    extent.Add(right, baseline);
+    line.left = pen.left;
+    line.right = pen.right;
+    extent.Add(pen.left, baseline);
+    extent.Add(pen.right, baseline);
     line.glyphCount = layout.glyphs.size() - line.firstGlyph;
     layout.lines.push_back(line);
 }

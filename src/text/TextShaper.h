@@ -43,13 +43,29 @@ private:
         bool any = false;   // the glyph has ink
     };
     struct Extent;
+    struct Pen;
 
     // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
     void FollowSize();
     // utf8: the text being laid out, for what a glyph's cluster shows.
     void LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end, float baseline,
                     VTextLayout& layout, Extent& extent);
+    // The steps of a line, in order. The line is text[begin, begin + count).
+    // Bidi levels of the line as a paragraph (FriBiDi): types, levels,
+    // direction, reorder.
+    void FindLevels(std::size_t begin, std::size_t count);
+    // visualToLogical from levels (rules L1 to L4); lowers trailing spaces' levels.
+    void VisualOrder(std::size_t count);
+    // runs: of one level and one script, in logical order.
     void SplitRuns(std::size_t begin, std::size_t count);
+    // runs sorted into visual order, left to right (through logicalToVisual).
+    void OrderRuns(std::size_t count);
+    void TabsAsSpaces(std::size_t begin, std::size_t end);
+    // One run into buffer, with the whole line as context.
+    void ShapeRun(const Run& run, std::size_t begin, std::size_t count);
+    // The buffer's glyphs appended to layout at the pen, which moves on.
+    void PlaceRun(const std::string& utf8, std::size_t begin, Pen& pen, VTextLayout& layout,
+                  Extent& extent);
     const Ink& InkOf(hb_codepoint_t glyph);
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
     float TabStop();
@@ -67,7 +83,10 @@ private:
     std::vector<FriBidiCharType> types;
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
+    FriBidiParType direction = FRIBIDI_PAR_ON; // the line's, as FindLevels resolved it
+    bool reorder = false;                      // some level is above 0
     std::vector<FriBidiStrIndex> visualToLogical;
+    std::vector<FriBidiStrIndex> logicalToVisual;
     std::vector<Run> runs;
 };
 
