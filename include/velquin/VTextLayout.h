@@ -28,6 +28,8 @@ struct VTextLine {
     float baseline = 0;
     float left = 0, right = 0;
     std::size_t firstGlyph = 0, glyphCount = 0;
+    std::size_t textBegin = 0, textEnd = 0; // bytes of the text on it, its line break or wrapped spaces included
+    bool wrapped = false;                   // it ends at a wrap, not at a line break or the text's end
 };
 
 // Shaped text in lines. Plain value record; holds no reference to the font.
