@@ -544,22 +544,39 @@ void TextShaper::OrderRuns(std::size_t count)
                      [](const Run& a, const Run& b) { return a.visualStart < b.visualStart; });
 }
 
+std::size_t TextShaper::GlyphsBefore(const Run& shaped, std::size_t at) const
+{
+    // Clusters run one way through a run's glyphs: up when it is left to
+    // right, down when it is right to left.
+    const hb_glyph_info_t* first = shapedInfos.data() + shaped.firstGlyph;
+    const hb_glyph_info_t* last = first + shaped.glyphCount;
+    const bool rightToLeft = (shaped.level & 1) != 0;
+    const hb_glyph_info_t* point =
+        std::partition_point(first, last, [at, rightToLeft](const hb_glyph_info_t& info) {
+            return rightToLeft ? info.cluster >= at : info.cluster < at;
+        });
+    return shaped.firstGlyph + static_cast<std::size_t>(point - first);
+}
+
 bool TextShaper::SafeToBreak(const Run& shaped, std::size_t at) const
 {
     // HarfBuzz flags the glyphs of a cluster whose start cannot be cut
     // without shaping both sides again; a character inside a cluster (a
     // ligature's second letter) has no glyph of its own and cannot be cut at all.
-    bool found = false;
-    for (std::size_t g = shaped.firstGlyph; g < shaped.firstGlyph + shaped.glyphCount; ++g) {
-        if (shapedInfos[g].cluster != at) {
-            continue;
-        }
-        found = true;
+    std::size_t from = GlyphsBefore(shaped, at);
+    std::size_t to = GlyphsBefore(shaped, at + 1);
+    if ((shaped.level & 1) != 0) {
+        std::swap(from, to);
+    }
+    if (from == to) {
+        return false;
+    }
+    for (std::size_t g = from; g < to; ++g) {
         if ((hb_glyph_info_get_glyph_flags(&shapedInfos[g]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0) {
             return false;
         }
     }
-    return found;
+    return true;
 }
 
 bool TextShaper::ReuseShaping(Run& run)
@@ -580,18 +597,13 @@ bool TextShaper::ReuseShaping(Run& run)
         (run.end != shaped.end && !SafeToBreak(shaped, run.end))) {
         return false;
     }
-    // Clusters run one way through a run's glyphs (backwards when it is
-    // right to left), so the line's share is contiguous.
-    std::size_t first = SIZE_MAX, last = 0;
-    for (std::size_t g = shaped.firstGlyph; g < shaped.firstGlyph + shaped.glyphCount; ++g) {
-        const std::size_t cluster = shapedInfos[g].cluster;
-        if (cluster >= run.start && cluster < run.end) {
-            first = std::min(first, g);
-            last = g;
-        }
+    std::size_t from = GlyphsBefore(shaped, run.start);
+    std::size_t to = GlyphsBefore(shaped, run.end);
+    if ((shaped.level & 1) != 0) {
+        std::swap(from, to);
     }
-    run.firstGlyph = first == SIZE_MAX ? shaped.firstGlyph : first;
-    run.glyphCount = first == SIZE_MAX ? 0 : last + 1 - first;
+    run.firstGlyph = from;
+    run.glyphCount = to - from;
     return true;
 }
 

@@ -105,6 +105,10 @@ private:
     // which of shapedInfos.
     bool ReuseShaping(Run& run);
     bool SafeToBreak(const Run& shaped, std::size_t at) const;
+    // Index into shapedInfos of the first of shaped's glyphs (buffer order)
+    // whose cluster lies on the far side of character at: at or after it
+    // left to right, before it right to left.
+    std::size_t GlyphsBefore(const Run& shaped, std::size_t at) const;
     // glyphs in buffer order; base: the paragraph character that cluster 0 is.
     void PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* infos,
                      const hb_glyph_position_t* positions, std::size_t count, std::size_t base,
