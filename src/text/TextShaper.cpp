@@ -105,21 +105,6 @@ struct TextShaper::Pen {
     int lastRun = -1;
 };
 
-struct TextShaper::Extent {
-    float minX = std::numeric_limits<float>::infinity();
-    float minY = std::numeric_limits<float>::infinity();
-    float maxX = -std::numeric_limits<float>::infinity();
-    float maxY = -std::numeric_limits<float>::infinity();
-
-    void Add(float x, float y)
-    {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
-
 TextShaper::TextShaper(FT_Face face_) : face(face_), font(nullptr), buffer(nullptr)
 {
     // Referenced: the HarfBuzz font holds the face open for as long as it
@@ -249,6 +234,7 @@ VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragr
     layout.glyphs.reserve(text.size());
     lineShapes.clear();
     separatorGlyphs.clear();
+    wrapping = style->maxWidth > 0.0f;
     lineHeight = static_cast<float>(face->size->metrics.height);
     std::size_t start = 0;
     const std::size_t size = text.size();
@@ -268,14 +254,13 @@ VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragr
     AlignLines(layout);
 
     Extent extent;
-    for (const VTextLine& line : layout.lines) {
-        for (std::size_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
-            const VLaidOutGlyph& glyph = layout.glyphs[g];
-            const Ink& ink = InkOf(glyph.glyphIndex);
-            if (ink.any) {
-                extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
-                extent.Add(glyph.x + ink.right, glyph.y + ink.top);
-            }
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        const VTextLine& line = layout.lines[l];
+        const LineShape& shape = lineShapes[l];
+        if (shape.ink.minX <= shape.ink.maxX) {
+            const float dx = shape.dx;
+            extent.Add(dx != 0.0f ? shape.ink.minX + dx : shape.ink.minX, shape.ink.minY);
+            extent.Add(dx != 0.0f ? shape.ink.maxX + dx : shape.ink.maxX, shape.ink.maxY);
         }
         extent.Add(line.left, line.baseline);
         extent.Add(line.right, line.baseline);
@@ -300,12 +285,17 @@ void TextShaper::LayOutParagraph(const std::string& utf8, std::size_t begin, std
             throw std::length_error("line too long to lay out");
         }
         FindLevels(begin, count);
-        SplitRuns(levels.data(), begin, count, runs);
         TabsAsSpaces(begin, end);
-        // Runs by font would be split here, before shaping, each shaped
-        // with its own font.
-        ShapeParagraph(begin, count);
-        FitLines(begin, count);
+        if (wrapping) {
+            SplitRuns(levels.data(), begin, count, runs);
+            // Runs by font would be split here, before shaping, each shaped
+            // with its own font.
+            ShapeParagraph(begin, count);
+            FitLines(begin, count);
+        } else {
+            // One line: its runs are shaped as they are placed.
+            lineSpans.assign(1, LineSpan{0, count, count, false});
+        }
     }
     for (std::size_t l = 0; l < lineSpans.size(); ++l) {
         const LineSpan& span = lineSpans[l];
@@ -442,10 +432,6 @@ void TextShaper::FitLines(std::size_t begin, std::size_t count)
 {
     lineSpans.clear();
     const float maxWidth = style->maxWidth;
-    if (!(maxWidth > 0.0f)) {
-        lineSpans.push_back({0, count, count, false});
-        return;
-    }
     // The break opportunities inside this paragraph, by character.
     breakBefore.assign(count, 0);
     const std::size_t firstByte = offsets[begin];
@@ -510,6 +496,20 @@ void TextShaper::FitLines(std::size_t begin, std::size_t count)
         segmentBegin = i;
     }
     lineSpans.push_back({lineBegin, count, count, false});
+}
+
+void TextShaper::ClipRuns(const LineSpan& span)
+{
+    lineRuns.clear();
+    for (const Run& run : runs) {
+        if (run.end <= span.begin || run.start >= span.end) {
+            continue;
+        }
+        Run clipped = run;
+        clipped.start = std::max(run.start, span.begin) - span.begin;
+        clipped.end = std::min(run.end, span.end) - span.begin;
+        lineRuns.push_back(clipped);
+    }
 }
 
 void TextShaper::VisualOrder(const LineSpan& span)
@@ -651,6 +651,11 @@ void TextShaper::PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* inf
                 glyph.advanceX = stop * (std::floor(pen.x / stop) + 1) - pen.x;
             }
         }
+        const Ink& ink = InkOf(glyph.glyphIndex);
+        if (ink.any) {
+            shape.ink.Add(glyph.x + ink.left, glyph.y + ink.bottom);
+            shape.ink.Add(glyph.x + ink.right, glyph.y + ink.top);
+        }
         pen.x += glyph.advanceX;
         pen.y += glyph.advanceY;
         pen.left = std::min(pen.left, pen.x);
@@ -683,15 +688,17 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, const Li
         return;
     }
 
-    lineLevels.assign(levels.begin() + static_cast<std::ptrdiff_t>(span.begin),
-                      levels.begin() + static_cast<std::ptrdiff_t>(span.end));
     if (reorder) {
+        lineLevels.assign(levels.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                          levels.begin() + static_cast<std::ptrdiff_t>(span.end));
         VisualOrder(span);
-    }
-    // After the reordering, which may lower the levels of trailing spaces.
-    SplitRuns(lineLevels.data(), begin + span.begin, count, lineRuns);
-    if (reorder) {
+        // After the reordering, which may lower the levels of trailing spaces.
+        SplitRuns(lineLevels.data(), begin + span.begin, count, lineRuns);
         OrderRuns(count);
+    } else if (wrapping) {
+        ClipRuns(span);
+    } else {
+        SplitRuns(levels.data(), begin, count, lineRuns);
     }
 
     Pen pen;
@@ -701,14 +708,14 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, const Li
         pen.runJoins = ScriptJoins(run.script);
         run.start += span.begin;
         run.end += span.begin;
-        if (ReuseShaping(run)) {
+        if (wrapping && ReuseShaping(run)) {
             PlaceGlyphs(utf8, shapedInfos.data() + run.firstGlyph,
                         shapedPositions.data() + run.firstGlyph, run.glyphCount, 0, span,
                         pen, layout);
             continue;
         }
-        // The paragraph's glyphs cannot be cut here: the line's text again,
-        // with the line as context.
+        // Unwrapped, or the paragraph's glyphs cannot be cut here: the
+        // line's text, with the line as context.
         Run local = run;
         local.start -= span.begin;
         local.end -= span.begin;
@@ -734,9 +741,9 @@ void TextShaper::Shift(VTextLayout& layout, VTextLine& line, float dx)
     line.right += dx;
 }
 
-void TextShaper::Stretch(VTextLayout& layout, VTextLine& line, float extra)
+void TextShaper::Stretch(VTextLayout& layout, VTextLine& line, LineShape& shape, float extra)
 {
-    const LineShape& shape = lineShapes[static_cast<std::size_t>(&line - layout.lines.data())];
+    shape.ink = Extent();
     std::size_t next = shape.firstSeparator;
     const std::size_t separatorsEnd = shape.firstSeparator + shape.separatorCount;
     float dx = 0, pen = 0;
@@ -745,6 +752,11 @@ void TextShaper::Stretch(VTextLayout& layout, VTextLine& line, float extra)
     for (std::size_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
         VLaidOutGlyph& glyph = layout.glyphs[g];
         glyph.x += dx;
+        const Ink& ink = InkOf(glyph.glyphIndex);
+        if (ink.any) {
+            shape.ink.Add(glyph.x + ink.left, glyph.y + ink.bottom);
+            shape.ink.Add(glyph.x + ink.right, glyph.y + ink.top);
+        }
         if (next < separatorsEnd && separatorGlyphs[next] == g) {
             glyph.advanceX += extra;
             dx += extra;
@@ -779,7 +791,7 @@ void TextShaper::AlignLines(VTextLayout& layout)
             const float content = shape.contentRight - shape.contentLeft;
             if (line.wrapped && shape.separatorCount > 0 && content < width) {
                 const float extra = width - content;
-                Stretch(layout, line, extra / static_cast<float>(shape.separatorCount));
+                Stretch(layout, line, shape, extra / static_cast<float>(shape.separatorCount));
                 shape.contentRight += extra;
             }
             align = start;
@@ -798,6 +810,7 @@ void TextShaper::AlignLines(VTextLayout& layout)
         }
         if (dx != 0.0f) {
             Shift(layout, line, dx);
+            shape.dx = dx;
         }
     }
 }

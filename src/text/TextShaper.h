@@ -10,7 +10,9 @@
 #include <fribidi.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,13 +64,28 @@ private:
         std::size_t hangStart = 0;      // from here to end: spaces that hang
         bool wrapped = false;
     };
+    struct Extent {
+        float minX = std::numeric_limits<float>::infinity();
+        float minY = std::numeric_limits<float>::infinity();
+        float maxX = -std::numeric_limits<float>::infinity();
+        float maxY = -std::numeric_limits<float>::infinity();
+
+        void Add(float x, float y)
+        {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    };
     // What AlignLines needs of a placed line.
     struct LineShape {
+        Extent ink;                              // of its glyphs, before AlignLines moves them
+        float dx = 0;                            // how far AlignLines moved them
         float contentLeft = 0, contentRight = 0; // pen x around the glyphs that do not hang
         bool rightToLeft = false;                // its paragraph's direction
         std::size_t firstSeparator = 0, separatorCount = 0; // in separatorGlyphs
     };
-    struct Extent;
     struct Pen;
 
     // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
@@ -88,7 +105,7 @@ private:
     void ShapeParagraph(std::size_t begin, std::size_t count);
     // One run into buffer, with context text[begin, begin + count).
     void ShapeRun(const Run& run, std::size_t begin, std::size_t count);
-    // lineSpans: one line, or lines within the width when wrapping.
+    // lineSpans: lines within the width (wrapping only).
     void FitLines(std::size_t begin, std::size_t count);
     void MeasureCharacters(std::size_t count);
 
@@ -98,6 +115,8 @@ private:
     // visualToLogical of the line from lineLevels (rules L1 to L4); lowers
     // the levels of its trailing spaces.
     void VisualOrder(const LineSpan& span);
+    // lineRuns: the paragraph's runs cut to the line (levels unchanged by it).
+    void ClipRuns(const LineSpan& span);
     // lineRuns sorted into visual order, left to right (through logicalToVisual).
     void OrderRuns(std::size_t count);
     // Whether the paragraph's shaping of run (characters of the paragraph)
@@ -115,7 +134,7 @@ private:
                      const LineSpan& span, Pen& pen, VTextLayout& layout);
 
     void AlignLines(VTextLayout& layout);
-    void Stretch(VTextLayout& layout, VTextLine& line, float extra);
+    void Stretch(VTextLayout& layout, VTextLine& line, LineShape& shape, float extra);
     void Shift(VTextLayout& layout, VTextLine& line, float dx);
 
     const Ink& InkOf(hb_codepoint_t glyph);
@@ -151,7 +170,8 @@ private:
     std::size_t paragraphBegin = 0;        // into text
     FriBidiParType direction = FRIBIDI_PAR_ON; // as FindLevels resolved it
     bool reorder = false;                      // some level is above 0
-    std::vector<Run> runs;
+    bool wrapping = false;                     // shaped as a whole, then cut into lines
+    std::vector<Run> runs;                     // of the paragraph, when wrapping
     std::vector<hb_glyph_info_t> shapedInfos;
     std::vector<hb_glyph_position_t> shapedPositions;
     std::vector<LineSpan> lineSpans;
