@@ -48,8 +48,7 @@ void LineBreaks::Open(const std::string& language)
     iteratorLanguage = language;
 }
 
-void LineBreaks::Find(const std::string& utf8, const std::string& language,
-                      std::vector<std::size_t>& breaks)
+void LineBreaks::Find(const std::string& utf8, const std::string& language, std::vector<std::size_t>& breaks)
 {
     breaks.clear();
     if (utf8.empty()) {

@@ -26,8 +26,7 @@ public:
     // for the rules that differ by language (Japanese, for one), or empty.
     // Throws std::length_error for text of more than INT32_MAX bytes (ICU's
     // offsets), std::bad_alloc when ICU cannot set up its iterator.
-    void Find(const std::string& utf8, const std::string& language,
-              std::vector<std::size_t>& breaks);
+    void Find(const std::string& utf8, const std::string& language, std::vector<std::size_t>& breaks);
 
 private:
     void Open(const std::string& language);

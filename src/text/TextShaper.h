@@ -30,9 +30,11 @@ class LineBreaks;
 //
 // A paragraph (text between line breaks) goes through these steps in order:
 // levels (FindLevels), runs of one level and script (SplitRuns), shaping of
-// each run (ShapeParagraph), lines that fit the width (FitLines); then each
-// line is reordered on its own and placed (LayOutLine), and at last every
-// line is aligned (AlignLines).
+// each run (ShapeParagraph), lines that fit the width (FitLines,
+// LineFitting.cpp); then each line is reordered on its own and placed
+// (LayOutLine, LinePlacing.cpp), and at last every line is aligned
+// (AlignLines, LineAlignment.cpp). Unwrapped, a paragraph is one line, and
+// its runs are shaped as they are placed.
 class TextShaper {
 public:
     explicit TextShaper(FT_Face face);

@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"NotBeforeClosingPunctuation", "(word) next.", {"(word) ", "next."}},
         BreakCase{"NotInsideEmojiZwjSequence",
                   "a \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 b",
-                  {"a ", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 ",
-                   "b"}},
+                  {"a ", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 ", "b"}},
         BreakCase{"NumbersWithSeparators", "1,234.56 $100 10%", {"1,234.56 ", "$100 ", "10%"}},
-        BreakCase{"NotAtNoBreakSpace", "a\xC2\xA0"
-                                       "b c",
+        BreakCase{"NotAtNoBreakSpace",
+                  "a\xC2\xA0"
+                  "b c",
                   {"a\xC2\xA0"
                    "b ",
                    "c"}},
@@ -204,9 +204,9 @@ TEST_P(Alignment, LinesStartWhereTheAlignmentPutsThem)
     for (std::size_t l = 0; l < texts.size(); ++l) {
         SCOPED_TRACE("line " + std::to_string(l) + " \"" + texts[l] + "\"");
         const VTextLine& line = layout.lines[l];
-        const bool rightToLeft = c.direction == VTextDirection::RightToLeft ||
-                                 (c.direction == VTextDirection::Auto &&
-                                  static_cast<unsigned char>(c.text[0]) == 0xD7); // Hebrew
+        const bool rightToLeft =
+            c.direction == VTextDirection::RightToLeft ||
+            (c.direction == VTextDirection::Auto && static_cast<unsigned char>(c.text[0]) == 0xD7); // Hebrew
         VTextAlign align = c.align;
         if (align == VTextAlign::Start || align == VTextAlign::Justify) {
             align = rightToLeft ? VTextAlign::Right : VTextAlign::Left;
@@ -233,31 +233,24 @@ INSTANTIATE_TEST_SUITE_P(
         AlignCase{"Left", "one two three four", 120, VTextAlign::Left, VTextDirection::Auto},
         AlignCase{"Right", "one two three four", 120, VTextAlign::Right, VTextDirection::Auto},
         AlignCase{"Center", "one two three four", 120, VTextAlign::Center, VTextDirection::Auto},
-        AlignCase{"StartLeftToRight", "one two three four", 120, VTextAlign::Start,
-                  VTextDirection::Auto},
-        AlignCase{"EndLeftToRight", "one two three four", 120, VTextAlign::End,
-                  VTextDirection::Auto},
-        AlignCase{"StartRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::Start,
-                  VTextDirection::Auto},
-        AlignCase{"EndRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::End,
-                  VTextDirection::Auto},
-        AlignCase{"CenterRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::Center,
-                  VTextDirection::Auto},
+        AlignCase{"StartLeftToRight", "one two three four", 120, VTextAlign::Start, VTextDirection::Auto},
+        AlignCase{"EndLeftToRight", "one two three four", 120, VTextAlign::End, VTextDirection::Auto},
+        AlignCase{"StartRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::Start, VTextDirection::Auto},
+        AlignCase{"EndRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::End, VTextDirection::Auto},
+        AlignCase{"CenterRightToLeft", "שלום עולם שלום עולם", 120, VTextAlign::Center, VTextDirection::Auto},
         AlignCase{"StartOfLatinSetRightToLeft", "one two three four", 120, VTextAlign::Start,
                   VTextDirection::RightToLeft},
         AlignCase{"RightWithoutWidthUsesWidestLine", "a\nlonger line\nmid", 0, VTextAlign::Right,
                   VTextDirection::Auto},
-        AlignCase{"CenterWithoutWidth", "a\nlonger line\nmid", 0, VTextAlign::Center,
+        AlignCase{"CenterWithoutWidth", "a\nlonger line\nmid", 0, VTextAlign::Center, VTextDirection::Auto},
+        AlignCase{"SegmentLongerThanWidthOverflows", "incomprehensibilities ok", 60, VTextAlign::Right,
                   VTextDirection::Auto},
-        AlignCase{"SegmentLongerThanWidthOverflows", "incomprehensibilities ok", 60,
-                  VTextAlign::Right, VTextDirection::Auto},
         AlignCase{"HangingSpaces", "abc    def", 80, VTextAlign::Right, VTextDirection::Auto},
-        AlignCase{"SpacesBeforeLineBreakDoNotHang", "abc  \nx", 100, VTextAlign::Right,
-                  VTextDirection::Auto},
+        AlignCase{"SpacesBeforeLineBreakDoNotHang", "abc  \nx", 100, VTextAlign::Right, VTextDirection::Auto},
         AlignCase{"EmptyLine", "abc\n\ndef", 100, VTextAlign::Center, VTextDirection::Auto},
         AlignCase{"CrLf", "abc\r\ndef", 100, VTextAlign::Right, VTextDirection::Auto},
-        AlignCase{"JustifyLineWithoutSeparator", "incomprehensibilities", 60,
-                  VTextAlign::Justify, VTextDirection::Auto}),
+        AlignCase{"JustifyLineWithoutSeparator", "incomprehensibilities", 60, VTextAlign::Justify,
+                  VTextDirection::Auto}),
     [](const ::testing::TestParamInfo<AlignCase>& info) { return info.param.name; });
 
 TEST_F(Paragraph, JustifyWidensSeparatorsOfWrappedLinesToTheWidth)
@@ -490,8 +483,7 @@ TEST_P(RefusedStyles, ThrowInvalidArgumentAndLeaveMeshesAlone)
     EXPECT_THROW(font->LayOutText("abc", style), std::invalid_argument);
     std::vector<vqk::Vector3> vertices(2), normals(3);
     std::vector<unsigned int> indices(4);
-    EXPECT_THROW(font->TextTo3DMesh("abc", style, 0.25f, 64, vertices, indices),
-                 std::invalid_argument);
+    EXPECT_THROW(font->TextTo3DMesh("abc", style, 0.25f, 64, vertices, indices), std::invalid_argument);
     EXPECT_THROW(font->TextTo3DSolid("abc", style, 0.25f, 64, 10, 30, vertices, normals, indices),
                  std::invalid_argument);
     EXPECT_EQ(vertices.size(), 2u);
@@ -554,8 +546,7 @@ TEST_F(Paragraph, StyledMeshIsTheWrappedLayout)
     }
     EXPECT_EQ(mesh.meshes.size(), 4u);
     const std::size_t meshVertices = vertices.size();
-    const auto solid =
-        font->TextTo3DSolid("ab cd", style, 0.25f, 64, 10, 30, vertices, normals, indices);
+    const auto solid = font->TextTo3DSolid("ab cd", style, 0.25f, 64, 10, 30, vertices, normals, indices);
     EXPECT_EQ(solid.layout.lines.size(), 2u);
     EXPECT_EQ(solid.meshes.size(), 4u);
     EXPECT_EQ(normals.size(), vertices.size() - meshVertices);
