@@ -87,14 +87,6 @@ void TextShaper::FollowSize()
     yPpem = size.y_ppem;
 }
 
-const TextShaper::Ink& TextShaper::InkOf(hb_codepoint_t glyph)
-{
-    if (glyph < inks.size() && inks[glyph].known) {
-        return inks[glyph];
-    }
-    return FindInk(glyph);
-}
-
 const TextShaper::Ink& TextShaper::FindInk(hb_codepoint_t glyph)
 {
     if (glyph >= inks.size()) {

@@ -139,7 +139,14 @@ private:
     void Stretch(VTextLayout& layout, VTextLine& line, LineShape& shape, float extra);
     void Shift(VTextLayout& layout, VTextLine& line, float dx);
 
-    const Ink& InkOf(hb_codepoint_t glyph);
+    // Inline: asked for every glyph placed, and almost always known.
+    const Ink& InkOf(hb_codepoint_t glyph)
+    {
+        if (glyph < inks.size() && inks[glyph].known) {
+            return inks[glyph];
+        }
+        return FindInk(glyph);
+    }
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
     float TabStop();
 
