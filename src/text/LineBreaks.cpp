@@ -21,7 +21,7 @@ LineBreaks::~LineBreaks()
 
 void LineBreaks::Open(const std::string& language)
 {
-    if (iterator != nullptr && iteratorLanguage == language) {
+    if (opened && iteratorLanguage == language) {
         return;
     }
     if (iterator != nullptr) {
@@ -39,13 +39,30 @@ void LineBreaks::Open(const std::string& language)
         }
     }
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* opened = ubrk_open(UBRK_LINE, locale, nullptr, 0, &status);
-    if (U_FAILURE(status)) {
-        ubrk_close(opened);
+    UBreakIterator* made = ubrk_open(UBRK_LINE, locale, nullptr, 0, &status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        ubrk_close(made);
         throw std::bad_alloc();
     }
-    iterator = opened;
+    if (U_FAILURE(status)) {
+        // No line-break rules in ICU's data (a build trimmed too far):
+        // spaces still break lines (SpaceBreaks).
+        ubrk_close(made);
+        made = nullptr;
+    }
+    iterator = made;
     iteratorLanguage = language;
+    opened = true;
+}
+
+void LineBreaks::SpaceBreaks(const std::string& utf8, std::vector<std::size_t>& breaks)
+{
+    for (std::size_t i = 1; i < utf8.size(); ++i) {
+        const bool space = utf8[i - 1] == ' ' || utf8[i - 1] == '\t';
+        if (space && utf8[i] != ' ' && utf8[i] != '\t') {
+            breaks.push_back(i);
+        }
+    }
 }
 
 void LineBreaks::Find(const std::string& utf8, const std::string& language, std::vector<std::size_t>& breaks)
@@ -58,6 +75,10 @@ void LineBreaks::Find(const std::string& utf8, const std::string& language, std:
         throw std::length_error("text too long to find its line breaks");
     }
     Open(language);
+    if (iterator == nullptr) {
+        SpaceBreaks(utf8, breaks);
+        return;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UText text = UTEXT_INITIALIZER;
     utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);

@@ -24,14 +24,18 @@ public:
     // may break, ascending, neither 0 nor utf8.size(); mandatory breaks
     // (after line feeds and the like) among them. language: a BCP 47 tag
     // for the rules that differ by language (Japanese, for one), or empty.
-    // Throws std::length_error for text of more than INT32_MAX bytes (ICU's
-    // offsets), std::bad_alloc when ICU cannot set up its iterator.
+    // Where ICU's data holds no line-break rules, lines break after spaces
+    // and tabs only. Throws std::length_error for text of more than
+    // INT32_MAX bytes (ICU's offsets), std::bad_alloc when ICU runs out of
+    // memory.
     void Find(const std::string& utf8, const std::string& language, std::vector<std::size_t>& breaks);
 
 private:
     void Open(const std::string& language);
+    static void SpaceBreaks(const std::string& utf8, std::vector<std::size_t>& breaks);
 
-    UBreakIterator* iterator = nullptr;
+    UBreakIterator* iterator = nullptr; // null where ICU has no rules
+    bool opened = false;
     std::string iteratorLanguage; // what iterator was opened for
 };
 
