@@ -226,7 +226,9 @@ public:
     // - line k's baseline is at -k * lineSpacing * the font's line height;
     //   letterSpacing goes after every grapheme cluster but a line's last,
     //   except between letters of a joining script (Arabic, Syriac, N'Ko,
-    //   Mongolian, ...), into the advance of the glyph before the gap.
+    //   Mongolian, ...), into the advance of the glyph before the gap; with
+    //   letter spacing, optional ligatures (liga, clig, dlig) are off unless
+    //   features turns them on.
     // - features and language go to HarfBuzz for every run; direction, when
     //   not Auto, is every paragraph's base direction.
     // Each line's textBegin and textEnd give its bytes (its line break or

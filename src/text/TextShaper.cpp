@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -141,6 +142,17 @@ void TextShaper::ReadStyle(const VTextStyle& paragraphStyle)
         throw std::invalid_argument("lineSpacing must be finite and above 0");
     }
     features = ParseFeatures(paragraphStyle.features);
+    if (paragraphStyle.letterSpacing != 0.0f) {
+        // Spaced letters take no optional ligatures (as CSS has it): a
+        // ligature is one cluster, and would get one gap for its letters.
+        // First, so that features the style names win over these.
+        static const hb_feature_t kNoLigatures[] = {
+            {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        };
+        features.insert(features.begin(), std::begin(kNoLigatures), std::end(kNoLigatures));
+    }
     language = paragraphStyle.language.empty()
                    ? HB_LANGUAGE_INVALID
                    : hb_language_from_string(paragraphStyle.language.c_str(), -1);

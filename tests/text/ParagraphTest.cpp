@@ -364,6 +364,18 @@ TEST_F(Paragraph, LetterSpacingLeavesArabicJoined)
               font->LayOutText(mixed).lines[0].right + 6 * gap);
 }
 
+TEST_F(Paragraph, LetterSpacingSpacesTheLettersOfALigature)
+{
+    VTextStyle style;
+    style.letterSpacing = 2 * kPixel;
+    const VTextLayout spaced = font->LayOutText("ffi", style);
+    ASSERT_EQ(spaced.glyphs.size(), 3u) << "no ligature between spaced letters";
+    EXPECT_EQ(spaced.lines[0].right, Width("f") * 2 + Width("i") + 2 * style.letterSpacing);
+    // Unless the style asks for it.
+    style.features = "liga";
+    EXPECT_EQ(font->LayOutText("ffi", style).glyphs.size(), 1u);
+}
+
 TEST_F(Paragraph, HangingSpacesGetNoLetterSpacing)
 {
     VTextStyle style;
