@@ -229,10 +229,11 @@ void TextShaper::LayOutParagraph(const std::string& utf8, std::size_t begin, std
         }
         FindLevels(begin, count);
         TabsAsSpaces(begin, end);
+        // Every run is cut by SplitRuns, for the paragraph here and for each
+        // reordered or unwrapped line in LayOutLine: a font chosen per
+        // character would be found here and cut runs there too.
         if (wrapping) {
             SplitRuns(levels.data(), begin, count, runs);
-            // Runs by font would be split here, before shaping, each shaped
-            // with its own font.
             ShapeParagraph(begin, count);
             FitLines(begin, count);
         } else {
