@@ -37,13 +37,13 @@ std::string Narrow(const std::wstring& message)
 // geometryOf(record, vertices, normals, indices) returns false for a glyph
 // it cannot make; normals is left empty by a flat mesh.
 template <class GeometryOf>
-VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, float tolerance,
-                    float divisor, std::vector<vqk::Vector3>& vertices,
+VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
+                    const VTextStyle& style, float tolerance, float divisor, std::vector<vqk::Vector3>& vertices,
                     std::vector<vqk::Vector3>* normals, std::vector<unsigned int>& indices,
                     GeometryOf geometryOf)
 {
     VTextMesh result;
-    result.layout = font.LayOutText(utf8);
+    result.layout = font.LayOutText(utf8, style);
 
     const std::size_t vertexStart = vertices.size();
     const std::size_t normalStart = normals != nullptr ? normals->size() : 0;
@@ -114,9 +114,17 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float 
                                 std::vector<vqk::Vector3>& vertices,
                                 std::vector<unsigned int>& indices)
 {
+    return TextTo3DMesh(utf8, VTextStyle(), tolerance, divisor, vertices, indices);
+}
+
+VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, const VTextStyle& style,
+                                float tolerance, float divisor,
+                                std::vector<vqk::Vector3>& vertices,
+                                std::vector<unsigned int>& indices)
+{
     EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
-    return BuildText(*this, *impl, utf8, tolerance, divisor, vertices, nullptr, indices,
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, nullptr, indices,
                      [divisor](const std::shared_ptr<VFontChar>& record,
                                std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
                                std::vector<unsigned int>& i) {
@@ -130,6 +138,16 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
                                  std::vector<vqk::Vector3>& normals,
                                  std::vector<unsigned int>& indices)
 {
+    return TextTo3DSolid(utf8, VTextStyle(), tolerance, divisor, depth, creaseAngle, vertices,
+                         normals, indices);
+}
+
+VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& style,
+                                 float tolerance, float divisor, float depth, float creaseAngle,
+                                 std::vector<vqk::Vector3>& vertices,
+                                 std::vector<vqk::Vector3>& normals,
+                                 std::vector<unsigned int>& indices)
+{
     EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
     if (!std::isfinite(depth) || !(depth > 0.0f)) {
@@ -138,7 +156,7 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
     if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
         throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
     }
-    return BuildText(*this, *impl, utf8, tolerance, divisor, vertices, &normals, indices,
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, &normals, indices,
                      [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
                                                    std::vector<vqk::Vector3>& v,
                                                    std::vector<vqk::Vector3>& n,
