@@ -19,27 +19,27 @@ TextShaper& FollowingShaper(VFontFTImpl& font)
     return *font.textShaper;
 }
 
-VTextLayout LayOutTextWithFallbacks(VFontFTImpl& font, const std::string& utf8,
-                                    const std::vector<std::shared_ptr<VFontFT>>& fallbacks)
+VTextLayout VFontFT::LayOutText(const std::string& utf8)
 {
-    TextShaper& shaper = FollowingShaper(font);
-    if (fallbacks.empty()) {
-        return shaper.LayOut(utf8);
+    return LayOutText(utf8, VTextStyle());
+}
+
+VTextLayout VFontFT::LayOutText(const std::string& utf8, const VTextStyle& style)
+{
+    TextShaper& shaper = FollowingShaper(*impl);
+    if (style.fallbacks.empty()) {
+        static const std::vector<TextShaper*> none;
+        return shaper.LayOut(utf8, style, none);
     }
     std::vector<TextShaper*> others;
-    others.reserve(fallbacks.size());
-    for (const std::shared_ptr<VFontFT>& fallback : fallbacks) {
+    others.reserve(style.fallbacks.size());
+    for (const std::shared_ptr<VFontFT>& fallback : style.fallbacks) {
         if (fallback == nullptr) {
             throw std::invalid_argument("a fallback font is null");
         }
         others.push_back(&FollowingShaper(*VFontFTAccess::Impl(*fallback)));
     }
-    return shaper.LayOut(utf8, others);
-}
-
-VTextLayout VFontFT::LayOutText(const std::string& utf8)
-{
-    return FollowingShaper(*impl).LayOut(utf8);
+    return shaper.LayOut(utf8, style, others);
 }
 
 } // namespace Velquin

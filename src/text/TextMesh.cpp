@@ -3,7 +3,6 @@
 #include "flatten/SmoothOutlineCache.h"
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
-#include "text/LayOutText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -51,17 +50,16 @@ struct GlyphGeometry {
 // normals, indices) returns false for a glyph it cannot make; normals is left
 // empty by a flat mesh.
 template <class GeometryOf>
-VTextMesh BuildText(VFontFTImpl& impl, const std::string& utf8,
-                    const std::vector<std::shared_ptr<VFontFT>>& fallbacks, float tolerance,
-                    float divisor, std::vector<vqk::Vector3>& vertices,
+VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
+                    const VTextStyle& style, float tolerance, float divisor, std::vector<vqk::Vector3>& vertices,
                     std::vector<vqk::Vector3>* normals, std::vector<unsigned int>& indices,
                     GeometryOf geometryOf)
 {
     VTextMesh result;
-    result.layout = LayOutTextWithFallbacks(impl, utf8, fallbacks);
-    // Checked non-null by the layout.
+    result.layout = font.LayOutText(utf8, style);
+    // Each glyph from its font; the layout has checked that none is null.
     std::vector<VFontFTImpl*> fonts(1, &impl);
-    for (const std::shared_ptr<VFontFT>& fallback : fallbacks) {
+    for (const std::shared_ptr<VFontFT>& fallback : style.fallbacks) {
         fonts.push_back(VFontFTAccess::Impl(*fallback).get());
     }
 
@@ -153,60 +151,28 @@ VTextMesh BuildText(VFontFTImpl& impl, const std::string& utf8,
     return result;
 }
 
-// Checks CharTo3DSolid's own arguments before any work.
-void CheckSolid(float depth, float creaseAngle)
-{
-    if (!std::isfinite(depth) || !(depth > 0.0f)) {
-        throw std::invalid_argument("depth must be finite and above 0");
-    }
-    if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
-        throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
-    }
-}
-
 } // namespace
-
-VTextMesh TextTo3DMeshWithFallbacks(VFontFTImpl& font, const std::string& utf8,
-                                    const std::vector<std::shared_ptr<VFontFT>>& fallbacks,
-                                    float tolerance, float divisor,
-                                    std::vector<vqk::Vector3>& vertices,
-                                    std::vector<unsigned int>& indices)
-{
-    EffectiveTolerance(tolerance);
-    CheckDivisor(divisor);
-    return BuildText(font, utf8, fallbacks, tolerance, divisor, vertices, nullptr, indices,
-                     [divisor](const std::shared_ptr<VFontChar>& record,
-                               std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
-                               std::vector<unsigned int>& i) {
-                         return VFontFT::CharTo3DMesh(record, divisor, v, i);
-                     });
-}
-
-VTextMesh TextTo3DSolidWithFallbacks(VFontFTImpl& font, const std::string& utf8,
-                                     const std::vector<std::shared_ptr<VFontFT>>& fallbacks,
-                                     float tolerance, float divisor, float depth,
-                                     float creaseAngle, std::vector<vqk::Vector3>& vertices,
-                                     std::vector<vqk::Vector3>& normals,
-                                     std::vector<unsigned int>& indices)
-{
-    EffectiveTolerance(tolerance);
-    CheckDivisor(divisor);
-    CheckSolid(depth, creaseAngle);
-    return BuildText(font, utf8, fallbacks, tolerance, divisor, vertices, &normals, indices,
-                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
-                                                   std::vector<vqk::Vector3>& v,
-                                                   std::vector<vqk::Vector3>& n,
-                                                   std::vector<unsigned int>& i) {
-                         return VFontFT::CharTo3DSolid(record, divisor, depth, creaseAngle, v, n,
-                                                       i);
-                     });
-}
 
 VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                                 std::vector<vqk::Vector3>& vertices,
                                 std::vector<unsigned int>& indices)
 {
-    return TextTo3DMeshWithFallbacks(*impl, utf8, {}, tolerance, divisor, vertices, indices);
+    return TextTo3DMesh(utf8, VTextStyle(), tolerance, divisor, vertices, indices);
+}
+
+VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, const VTextStyle& style,
+                                float tolerance, float divisor,
+                                std::vector<vqk::Vector3>& vertices,
+                                std::vector<unsigned int>& indices)
+{
+    EffectiveTolerance(tolerance);
+    CheckDivisor(divisor);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, nullptr, indices,
+                     [divisor](const std::shared_ptr<VFontChar>& record,
+                               std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
+                               std::vector<unsigned int>& i) {
+                         return CharTo3DMesh(record, divisor, v, i);
+                     });
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
@@ -215,8 +181,31 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
                                  std::vector<vqk::Vector3>& normals,
                                  std::vector<unsigned int>& indices)
 {
-    return TextTo3DSolidWithFallbacks(*impl, utf8, {}, tolerance, divisor, depth, creaseAngle,
-                                      vertices, normals, indices);
+    return TextTo3DSolid(utf8, VTextStyle(), tolerance, divisor, depth, creaseAngle, vertices,
+                         normals, indices);
+}
+
+VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& style,
+                                 float tolerance, float divisor, float depth, float creaseAngle,
+                                 std::vector<vqk::Vector3>& vertices,
+                                 std::vector<vqk::Vector3>& normals,
+                                 std::vector<unsigned int>& indices)
+{
+    EffectiveTolerance(tolerance);
+    CheckDivisor(divisor);
+    if (!std::isfinite(depth) || !(depth > 0.0f)) {
+        throw std::invalid_argument("depth must be finite and above 0");
+    }
+    if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
+        throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
+    }
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, &normals, indices,
+                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
+                                                   std::vector<vqk::Vector3>& v,
+                                                   std::vector<vqk::Vector3>& n,
+                                                   std::vector<unsigned int>& i) {
+                         return CharTo3DSolid(record, divisor, depth, creaseAngle, v, n, i);
+                     });
 }
 
 } // namespace Velquin

@@ -7,11 +7,11 @@
 
 #include "HbShapeOracle.h"
 #include "TestFonts.h"
-#include "library/HandleAccess.h"
-#include "text/LayOutText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,9 +33,16 @@ namespace {
 
 using Fonts = std::vector<std::shared_ptr<VFontFT>>;
 
+Velquin::VTextStyle WithFallbacks(const Fonts& fallbacks)
+{
+    Velquin::VTextStyle style;
+    style.fallbacks = fallbacks;
+    return style;
+}
+
 VTextLayout LayOut(VFontFT& font, const std::string& utf8, const Fonts& fallbacks)
 {
-    return Velquin::LayOutTextWithFallbacks(*Velquin::VFontFTAccess::Impl(font), utf8, fallbacks);
+    return font.LayOutText(utf8, WithFallbacks(fallbacks));
 }
 
 // DejaVu Sans at 48 px with WenQuanYi Micro Hei (48 px) and Noto Color Emoji
@@ -72,12 +79,31 @@ struct FallbackLayout {
     std::vector<std::pair<const char*, int>> runs;
 };
 
-const OracleCase* FindFallbackCase(const std::string& name)
+// One line of fallback-cases.txt: a run, its bytes in the text.
+struct FallbackRun {
+    std::string name;
+    std::size_t offset = 0;
+    std::string text;
+};
+
+const FallbackRun* FindFallbackRun(const std::string& name)
 {
-    static const std::vector<OracleCase> cases = LoadCases(VELQUIN_FALLBACK_CASES);
-    for (const OracleCase& c : cases) {
-        if (c.name == name) {
-            return &c;
+    static const std::vector<FallbackRun> runs = [] {
+        std::vector<FallbackRun> all;
+        std::ifstream file(VELQUIN_FALLBACK_CASES, std::ios::binary);
+        std::string line;
+        while (std::getline(file, line)) {
+            const std::vector<std::string> fields = Split(line, '|');
+            if (line.empty() || line[0] == '#' || fields.size() != 6) {
+                continue;
+            }
+            all.push_back({fields[0], std::stoul(Split(fields[4], ':').at(0)), fields[5]});
+        }
+        return all;
+    }();
+    for (const FallbackRun& run : runs) {
+        if (run.name == name) {
+            return &run;
         }
     }
     return nullptr;
@@ -101,7 +127,7 @@ TEST_F(FallbackTest, EachRunIsShapedAsHbShapeShapesItWithItsFont)
         std::vector<Want> want;
         std::string text;
         for (const auto& run : expected.runs) {
-            const OracleCase* c = FindFallbackCase(run.first);
+            const FallbackRun* c = FindFallbackRun(run.first);
             ASSERT_NE(c, nullptr) << run.first;
             text = c->text;
             std::vector<OracleGlyph> glyphs;
@@ -110,7 +136,7 @@ TEST_F(FallbackTest, EachRunIsShapedAsHbShapeShapesItWithItsFont)
                              << " (install libharfbuzz-bin, scripts/setup, and rebuild)";
             }
             for (OracleGlyph g : glyphs) {
-                g.cluster += c->runs[0].offset;
+                g.cluster += c->offset;
                 want.push_back({g, run.second});
             }
         }
@@ -195,6 +221,36 @@ TEST_F(FallbackTest, LinesSpacedByTheTextsFontBoxOverEveryFontsInk)
     }
 }
 
+// Wrapped and centred, each cluster keeps the font and the glyph it has on
+// one line: runs by font are cut before the paragraph is shaped and fitted.
+TEST_F(FallbackTest, WrappedLinesKeepEachClustersFont)
+{
+    const std::string text = "Hello \xE4\xB8\x96\xE7\x95\x8C again \xE4\xB8\x96\xE7\x95\x8C and "
+                             "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xB8\x96";
+    Velquin::VTextStyle style = WithFallbacks(fallbacks);
+    const VTextLayout oneLine = main->LayOutText(text, style);
+    style.maxWidth = 200 * 64.0f;
+    style.align = Velquin::VTextAlign::Center;
+    const VTextLayout wrapped = main->LayOutText(text, style);
+    ASSERT_GT(wrapped.lines.size(), 1u);
+    ASSERT_EQ(wrapped.glyphs.size(), oneLine.glyphs.size());
+    for (const auto& glyph : wrapped.glyphs) {
+        const auto same = std::find_if(oneLine.glyphs.begin(), oneLine.glyphs.end(), [&](const auto& other) {
+            return other.cluster == glyph.cluster && other.glyphIndex == glyph.glyphIndex;
+        });
+        ASSERT_NE(same, oneLine.glyphs.end()) << glyph.cluster;
+        EXPECT_EQ(glyph.font, same->font) << glyph.cluster;
+        EXPECT_EQ(glyph.font, static_cast<unsigned char>(text[glyph.cluster]) == 0xE4 ||
+                                      static_cast<unsigned char>(text[glyph.cluster]) == 0xE7
+                                  ? 1
+                                  : 0)
+            << glyph.cluster;
+    }
+    for (std::size_t l = 1; l < wrapped.lines.size(); ++l) {
+        EXPECT_EQ(wrapped.lines[l].baseline, -main->GetFaceMetrics().lineHeight * static_cast<float>(l));
+    }
+}
+
 TEST_F(FallbackTest, NullFallbackIsABadArgument)
 {
     EXPECT_THROW(LayOut(*main, "a", {fallbacks[0], nullptr}), std::invalid_argument);
@@ -227,8 +283,8 @@ TEST_F(FallbackTest, WholeStringMeshTakesEachGlyphFromItsFont)
     const std::string text = "Hi \xE4\xB8\x96\xE7\x95\x8C \xF0\x9F\xA6\x8A";
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
-    const Velquin::VTextMesh result = Velquin::TextTo3DMeshWithFallbacks(
-        *Velquin::VFontFTAccess::Impl(*main), text, fallbacks, 0.25f, 64.0f, vertices, indices);
+    const Velquin::VTextMesh result =
+        main->TextTo3DMesh(text, WithFallbacks(fallbacks), 0.25f, 64.0f, vertices, indices);
     // H, i, 世, 界; the fox is a bitmap, without an outline to mesh.
     ASSERT_EQ(result.meshes.size(), 4u);
     ASSERT_EQ(result.skipped.size(), 1u);
