@@ -259,13 +259,23 @@ public:
     //   features turns them on.
     // - features and language go to HarfBuzz for every run; direction, when
     //   not Auto, is every paragraph's base direction.
+    // - fallbacks: each grapheme cluster goes to the first font, this one and
+    //   then the fallbacks in order, whose character map has the cluster's
+    //   first character (its marks, variation selectors and joiners with it);
+    //   a cluster no font maps stays with this font (its missing glyph). Runs
+    //   are cut by font too, and each is shaped with its font at that font's
+    //   current size and variation; VLaidOutGlyph::font says which. Lines are
+    //   spaced by this font's line height, tabs by its space; the box covers
+    //   every font's ink. The fallbacks are used, not copied: the calls on
+    //   them must not overlap this one either.
     // Each line's textBegin and textEnd give its bytes (its line break or
     // hanging spaces included); wrapped says it ends at a wrap.
     // Throws std::invalid_argument for text that is not UTF-8, a features
     // string HarfBuzz cannot parse, a maxWidth that is not finite or is
     // negative, a letterSpacing that is not finite or a lineSpacing that is
-    // not finite or not above 0; std::length_error for a line of more than
-    // INT_MAX characters, or wrapped text of more than INT32_MAX bytes.
+    // not finite or not above 0, a null fallback; std::length_error for a
+    // line of more than INT_MAX characters, or wrapped text of more than
+    // INT32_MAX bytes.
     VTextLayout LayOutText(const std::string& utf8, const VTextStyle& style);
 
     // Lays the text out, decomposes each glyph smoothly (tolerance as for
@@ -275,14 +285,17 @@ public:
     // triangle), each index counting from the start of vertices, so the two
     // make one mesh of the whole string. A glyph that cannot be decomposed or
     // gives no triangles adds nothing and is listed in the result; blank
-    // glyphs (spaces) add nothing and are not. Throws std::invalid_argument,
+    // glyphs (spaces) add nothing and are not. Each distinct glyph is
+    // triangulated once per call and copied, moved, for its repeats (the
+    // same vertices as meshing each occurrence). Throws std::invalid_argument,
     // with both vectors unchanged, for text that is not UTF-8, a tolerance
     // that is not finite or not above 0, or a divisor that is 0 or not
     // finite; std::length_error when the vertices would outgrow unsigned int
     // indices (the vectors are then as they were).
     VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                            std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
-    // The same with the text laid out as style says (LayOutText's throws too).
+    // The same with the text laid out as style says (LayOutText's throws too);
+    // each glyph is decomposed in its own font (VLaidOutGlyph::font).
     VTextMesh TextTo3DMesh(const std::string& utf8, const VTextStyle& style, float tolerance,
                            float divisor, std::vector<vqk::Vector3>& vertices,
                            std::vector<unsigned int>& indices);
