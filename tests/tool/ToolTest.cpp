@@ -322,6 +322,44 @@ TEST_F(ToolTest, RenderKeepsTheLayoutsFractionalSpacing)
     }
 }
 
+// A character the font lacks comes from the first --fallback that maps it:
+// the blocks font has no ideographs, so 世 is drawn exactly as WenQuanYi
+// Micro Hei draws it alone.
+TEST_F(ToolTest, RenderTakesWhatTheFontLacksFromAFallback)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kWenQuanYi);
+    const std::string ideograph = "\xE4\xB8\x96";
+    const ToolResult with = Run({"render", "--font", kBlocks, "--fallback", VelquinTest::kDejaVuSans,
+                                 "--fallback", VelquinTest::kWenQuanYi, "--text", ideograph, "-o", "with.png"});
+    ASSERT_EQ(with.exitCode, 0) << with.err;
+    const ToolResult alone =
+        Run({"render", "--font", VelquinTest::kWenQuanYi, "--text", ideograph, "-o", "alone.png"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    const DecodedPng a = DecodePng(folder / "with.png");
+    const DecodedPng b = DecodePng(folder / "alone.png");
+    ASSERT_TRUE(a.ok && b.ok);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(a.rgba, b.rgba);
+}
+
+// --fallback auto asks fontconfig for the fonts that map what the font lacks,
+// and names them.
+TEST_F(ToolTest, FallbackAutoFindsAFontForWhatTheFontLacks)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kWenQuanYi);
+    const ToolResult result = Run({"mesh", "--font", VelquinTest::kDejaVuSans, "--fallback", "auto",
+                                   "--text", "a\xE4\xB8\x96", "-o", "auto.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("--fallback auto: 1 font: "));
+    EXPECT_THAT(result.err, HasSubstr(".tt"));
+    // Nothing to find: no font asked for.
+    const ToolResult covered = Run({"mesh", "--font", VelquinTest::kDejaVuSans, "--fallback", "auto",
+                                    "--text", "abc", "-o", "covered.obj"});
+    ASSERT_EQ(covered.exitCode, 0) << covered.err;
+    EXPECT_EQ(covered.err, "vfont: --fallback auto: 0 fonts\n");
+}
+
 TEST_F(ToolTest, RenderRunsWithNoOptions)
 {
     const ToolResult result = Run({"render"});
@@ -654,6 +692,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyOutputPath", Args{"mesh", "-o", ""}, 2, "--output needs a path"},
         ErrorCase{"FontIsAFolder", Args{"render", "--font", "FOLDER"}, 1, "cannot open font: /"},
         ErrorCase{"EmptyText", Args{"render", "--text", ""}, 2, "--text is empty"},
+        ErrorCase{"MissingFallback", Args{"render", "--font", kBlocks, "--fallback", "/no/such/font.ttf"}, 1,
+                  "cannot open font: /no/such/font.ttf"},
         ErrorCase{"VariationOnAFontWithoutAxes",
                   Args{"render", "--font", kBlocks, "--variation", "wght=700", "-o", "x.png"}, 2,
                   "--variation wght=700: the font has no variation axes"},

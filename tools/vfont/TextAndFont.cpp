@@ -4,12 +4,14 @@
 #include "TextAndFont.h"
 
 #include "Commands.h"
+#include "FallbackFonts.h"
 #include "FontByName.h"
 #include "Text.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
+#include <velquin/VTextStyle.h>
 
 #include <CLI/CLI.hpp>
 
@@ -176,6 +178,13 @@ void AddTextOptions(CLI::App& command, TextOptions& options)
     command.add_option("--text", options.text, "the text, UTF-8; a line feed starts a new line")
         ->capture_default_str();
     AddLayoutOptions(command, options.layout);
+    command
+        .add_option("--fallback", options.fallbacks,
+                    "a font for the characters --font lacks (a file or an installed font's name), "
+                    "tried in the order given; auto: the installed fonts fontconfig finds for them")
+        ->type_name("FONT")
+        ->expected(1)
+        ->take_all();
 }
 
 void AddOutputOption(CLI::App& command, std::string& path)
@@ -234,16 +243,70 @@ char32_t CharacterAt(const std::string& utf8, std::size_t cluster)
     }
 }
 
+namespace {
+
+// The characters of the text that the font shows with its missing glyph.
+std::u32string Lacking(Velquin::VFontFT& font, const std::string& utf8)
+{
+    std::u32string lacking;
+    for (const Velquin::VLaidOutGlyph& glyph : font.LayOutText(utf8).glyphs) {
+        const char32_t c = CharacterAt(utf8, glyph.cluster);
+        if (glyph.glyphIndex == 0 && lacking.find(c) == std::u32string::npos) lacking.push_back(c);
+    }
+    return lacking;
+}
+
+// The fallbacks the options name, in order, each opened once.
+std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const TextOptions& options,
+                                      const OpenedFont& font, const std::string& utf8)
+{
+    std::vector<FontOptions> wanted;
+    for (const std::string& fallback : options.fallbacks) {
+        FontOptions each;
+        each.sizePx = options.font.sizePx;
+        each.nearestSize = true; // a colour emoji font has one strike
+        if (fallback != "auto") {
+            each.fontPath = fallback;
+            wanted.push_back(each);
+            continue;
+        }
+        const std::vector<FontChoice> found = FontsCovering(Lacking(*font.font, utf8));
+        for (const FontChoice& choice : found) {
+            each.fontPath = choice.path;
+            each.faceIndex = choice.faceIndex;
+            each.faceGiven = true;
+            wanted.push_back(each);
+        }
+        std::cerr << "vfont: --fallback auto: " << found.size() << (found.size() == 1 ? " font" : " fonts");
+        for (const FontChoice& choice : found) std::cerr << (&choice == &found[0] ? ": " : ", ") << choice.path;
+        std::cerr << "\n";
+    }
+    std::vector<OpenedFont> fallbacks;
+    for (const FontOptions& each : wanted) {
+        const bool known = std::any_of(fallbacks.begin(), fallbacks.end(), [&](const OpenedFont& open) {
+            return open.path == each.fontPath && open.metrics.faceIndex == each.faceIndex;
+        });
+        if (known || (each.fontPath == font.path && each.faceIndex == font.metrics.faceIndex)) continue;
+        fallbacks.push_back(OpenFont(library, each));
+    }
+    return fallbacks;
+}
+
+} // namespace
+
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures)
 {
     LaidOutText laidOut;
     laidOut.text = PrepareText(options.text);
-    // The font keeps the library's FreeType instance alive past this scope.
+    // The fonts keep the library's FreeType instance alive past this scope.
     Velquin::VFontLibraryFT library;
     laidOut.opened = OpenFont(library, options.font);
+    laidOut.fallbacks = OpenFallbacks(library, options, laidOut.opened, laidOut.text.utf8);
     laidOut.text.ReportLeftOut(failures);
+    Velquin::VTextStyle style = StyleOf(options.layout);
+    for (const OpenedFont& fallback : laidOut.fallbacks) style.fallbacks.push_back(fallback.font);
     try {
-        laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8, StyleOf(options.layout));
+        laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8, style);
     } catch (const std::invalid_argument& error) {
         // The text is UTF-8 by now: what is refused is the style.
         throw ToolError(kExitUsage, std::string("cannot lay the text out so: ") + error.what());

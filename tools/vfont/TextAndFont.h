@@ -92,6 +92,9 @@ struct TextOptions {
     FontOptions font;
     std::string text = kDefaultText; // UTF-8, decoded strictly
     LayoutOptions layout;
+    // --fallback, in order: files or installed fonts' names, and "auto" for
+    // what fontconfig finds for the characters the font lacks.
+    std::vector<std::string> fallbacks;
 };
 
 // The library's style for the layout options (26.6 units from pixels).
@@ -138,9 +141,10 @@ struct LaidOutText {
     }
 };
 
-// Prepares the text, opens the font, reports the characters left out to
-// failures and lays the text out, in that order, so that a bad text is told
-// before a bad font. Throws ToolError as PrepareText and OpenFont do, and
+// Prepares the text, opens the font and the fallback fonts (at the font's
+// size, a bitmap font at its nearest strike), reports the characters left out
+// to failures and lays the text out, in that order, so that a bad text is
+// told before a bad font. Throws ToolError as PrepareText and OpenFont do, and
 // with kExitUsage for a style the layout refuses (a --features it cannot read).
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures);
 
