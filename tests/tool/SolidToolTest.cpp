@@ -152,23 +152,26 @@ TEST_F(SolidToolTest, MeshDepthObjHoldsClosedSolidsWithNormals)
     }
 }
 
-// Loads a binary glTF file, failing the test with tinygltf's reason.
-::testing::AssertionResult LoadGlb(const std::string& path, tinygltf::Model& model, std::string& warning)
+// Runs vfont with arguments that write file, a binary glTF, and loads it;
+// fails with vfont's or tinygltf's reason.
+::testing::AssertionResult MeshToGlb(const std::vector<std::string>& arguments, const std::string& file,
+                                     tinygltf::Model& model, std::string& warning)
 {
+    TemporaryFolder folder;
+    const ToolResult result = RunTool(arguments, folder.Path());
+    if (result.exitCode != 0) return ::testing::AssertionFailure() << result.err;
     tinygltf::TinyGLTF loader;
     std::string error;
-    if (loader.LoadBinaryFromFile(&model, &error, &warning, path)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << ": " << error;
+    if (loader.LoadBinaryFromFile(&model, &error, &warning, folder / file)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << file << ": " << error;
 }
 
 TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
 {
-    const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
-                                   "--depth", "4", "-o", "ao.glb"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
     std::string warning;
-    ASSERT_TRUE(LoadGlb(folder / "ao.glb", model, warning));
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
+                                   "--depth", "4", "-o", "ao.glb"}, "ao.glb", model, warning));
     EXPECT_EQ(warning, "");
     ASSERT_EQ(model.meshes.size(), 2u);
     ASSERT_EQ(model.nodes.size(), 2u);
@@ -221,12 +224,9 @@ TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
 
 TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
 {
-    const ToolResult result =
-        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
     std::string warning;
-    ASSERT_TRUE(LoadGlb(folder / "a.glb", model, warning));
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"}, "a.glb", model, warning));
     ASSERT_EQ(model.meshes.size(), 1u);
     const tinygltf::Accessor& normal = model.accessors[model.meshes[0].primitives[0].attributes.at("NORMAL")];
     const tinygltf::BufferView& view = model.bufferViews[normal.bufferView];
@@ -242,12 +242,9 @@ TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
 // its pen position; the OBJ of the same text still has every occurrence.
 TEST_F(SolidToolTest, MeshGlbInstancesRepeatedGlyphs)
 {
-    const ToolResult result =
-        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.glb"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
     std::string warning;
-    ASSERT_TRUE(LoadGlb(folder / "aoaa.glb", model, warning));
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.glb"}, "aoaa.glb", model, warning));
     ASSERT_EQ(model.meshes.size(), 2u);
     ASSERT_EQ(model.nodes.size(), 5u);
     EXPECT_EQ(model.scenes[0].nodes.size(), 5u);
