@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Velquin {
 namespace {
 
-// The margin as a share of the segments' extent (width plus height). A
-// segment that a ray meets, as the arithmetic below computes it, lies within
-// rounding of the ray's point at that distance: within about 1e-15 of the
-// extent divided by the sine of the angle between them, so within this
-// margin unless the two are parallel to within about 1e-9.
+// A segment that a ray meets, as the arithmetic below computes it, lies
+// within rounding of the ray's point at that distance: within about 1e-15 of
+// the segments' extent (width plus height) divided by the sine of the angle
+// between segment and ray, which is less than the margin, this share of the
+// extent, wherever the sine is at least kParallelSine. A segment closer to
+// parallel than that can meet the ray, by rounding, anywhere along its line:
+// those are read from the segments in order of direction, a window of
+// kDirectionWindow on either side of the ray's (in the units of
+// DirectionKey, which grows by 0.5 to 1 a radian, so that the window holds
+// every segment whose angle to the ray is below twice kParallelSine).
 constexpr double kMarginShare = 1e-6;
+constexpr double kParallelSine = 1e-8;
+constexpr double kDirectionWindow = 2e-8;
+// Buckets of DirectionKey, each 2 / kDirectionBuckets wide.
+constexpr std::size_t kDirectionBuckets = 1024;
 
 // The nearest meetings found so far along both rays, one segment at a time.
 class RayScan {
@@ -84,6 +94,23 @@ private:
 double LowY(const SegmentEnds& e) { return std::min(e.a.y, e.b.y); }
 double HighY(const SegmentEnds& e) { return std::max(e.a.y, e.b.y); }
 
+// The direction of the line along (x, y), not both 0, as a number in
+// [0, 2) that grows with the angle from the x axis (taken in [0, pi)):
+// 0 along x, exactly 1 along y. Cheaper than the angle, and as monotonic.
+double DirectionKey(double x, double y)
+{
+    if (y < 0.0 || (y == 0.0 && x < 0.0)) {
+        x = -x;
+        y = -y;
+    }
+    return 1.0 - x / (std::abs(x) + y);
+}
+
+std::size_t DirectionBucket(double key)
+{
+    return std::min(kDirectionBuckets - 1, static_cast<std::size_t>(key * (kDirectionBuckets / 2.0)));
+}
+
 } // namespace
 
 NormalRay NormalRayOf(const SegmentEnds& segment, double innerSide)
@@ -116,6 +143,74 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
     // segment.
     if (!std::isfinite(margin_)) {
         bands_ = nullptr;
+        return;
+    }
+    // The segments along an axis apart, the others by bucket of direction,
+    // in two passes: count, then place.
+    std::vector<double> keys(count_, -1.0);
+    bucketBegin_.assign(kDirectionBuckets + 1, 0);
+    for (std::size_t s = 0; s < count_; ++s) {
+        const double ex = ends_[s].b.x - ends_[s].a.x;
+        const double ey = ends_[s].b.y - ends_[s].a.y;
+        // A segment of no length meets no ray.
+        if (ex == 0.0 && ey == 0.0) {
+            continue;
+        }
+        if (ey == 0.0) {
+            alongX_.push_back(s);
+        } else if (ex == 0.0) {
+            alongY_.push_back(s);
+        } else {
+            keys[s] = DirectionKey(ex, ey);
+            ++bucketBegin_[DirectionBucket(keys[s]) + 1];
+        }
+    }
+    for (std::size_t b = 0; b < kDirectionBuckets; ++b) {
+        bucketBegin_[b + 1] += bucketBegin_[b];
+    }
+    byDirection_.resize(bucketBegin_[kDirectionBuckets]);
+    std::vector<std::size_t> fill(bucketBegin_.begin(), bucketBegin_.end() - 1);
+    for (std::size_t s = 0; s < count_; ++s) {
+        if (keys[s] >= 0.0) {
+            byDirection_[fill[DirectionBucket(keys[s])]++] = {keys[s], s};
+        }
+    }
+}
+
+template <typename Scan>
+void SegmentRays::VisitNearlyParallel(Scan& scan, const Point& direction) const
+{
+    const double key = DirectionKey(direction.x, direction.y);
+    // A ray along an axis has exactly 0 and 1 or -1 in its components, so
+    // that the segments along the same axis get a denominator of exactly 0:
+    // none of them meets it.
+    const bool alongAxis = direction.x == 0.0 || direction.y == 0.0;
+    const auto visit = [&](double from, double to) {
+        for (std::size_t b = DirectionBucket(from); b <= DirectionBucket(to); ++b) {
+            for (std::size_t k = bucketBegin_[b]; k != bucketBegin_[b + 1]; ++k) {
+                if (from <= byDirection_[k].first && byDirection_[k].first <= to) {
+                    scan.Visit(ends_, byDirection_[k].second);
+                }
+            }
+        }
+        if (!alongAxis && from <= 1.0 && 1.0 <= to) {
+            for (const std::size_t s : alongY_) {
+                scan.Visit(ends_, s);
+            }
+        }
+        if (!alongAxis && from <= 0.0) {
+            for (const std::size_t s : alongX_) {
+                scan.Visit(ends_, s);
+            }
+        }
+    };
+    // Directions near 0 and near 2 are one line's.
+    visit(std::max(0.0, key - kDirectionWindow), std::min(2.0, key + kDirectionWindow));
+    if (key - kDirectionWindow < 0.0) {
+        visit(key - kDirectionWindow + 2.0, 2.0);
+    }
+    if (key + kDirectionWindow >= 2.0) {
+        visit(0.0, key + kDirectionWindow - 2.0);
     }
 }
 
@@ -134,6 +229,7 @@ RayClearance SegmentRays::Clearance(const NormalRay& ray, std::size_t ownSegment
     // range widened by the margin: the bands from the origin's outwards hold
     // it. A segment in several bands is read in the first of them that the
     // walk reaches: the lowest on the way up, the highest on the way down.
+    VisitNearlyParallel(scan, ray.direction);
     const BandIndex& bands = *bands_;
     const double y = ray.origin.y;
     const std::size_t low = bands.Band(y - margin_);

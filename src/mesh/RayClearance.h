@@ -8,6 +8,8 @@
 #include "mesh/PlaneGeometry.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace Velquin {
 
@@ -54,12 +56,23 @@ public:
     RayClearance Clearance(const NormalRay& ray, std::size_t ownSegment, double bestRoom) const;
 
 private:
+    // Reads the segments whose direction is within a small angle of the
+    // ray's, whatever bands they lie in.
+    template <typename Scan>
+    void VisitNearlyParallel(Scan& scan, const Point& direction) const;
+
     const SegmentEnds* ends_;
     std::size_t count_;
     const BandIndex* bands_;
     // How far from a ray a segment that it meets can lie, rounding included
     // (outline units).
     double margin_ = 0.0;
+    // With bands: the segments along the x axis, those along the y axis,
+    // and the others as (DirectionKey, index) in buckets of their key.
+    std::vector<std::size_t> alongX_;
+    std::vector<std::size_t> alongY_;
+    std::vector<std::size_t> bucketBegin_;
+    std::vector<std::pair<double, std::size_t>> byDirection_;
 };
 
 } // namespace Velquin

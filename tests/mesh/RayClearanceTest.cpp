@@ -194,4 +194,36 @@ TEST(RayClearance, BandedDistancesEqualTheScanOfEverySegmentOnAGrid)
     EXPECT_EQ(comparison.Mismatches(), 0u) << "of " << comparison.Rays() << " rays:\n" << comparison.Reports();
 }
 
+// A segment on the line of a ray, far along it, that the ray is nearly
+// parallel to: the arithmetic of the scan meets it by rounding at 1024 units
+// though it begins 1280 away (the ray's direction is (-0.8, 0.6) rounded,
+// the segment's exactly (-4, 3), and the ray starts within 1e-13 of the
+// segment's line). Between the two lies a triangle that the ray meets at
+// 1086, and small triangles to the side make bands fine enough that the
+// segment lies beyond that meeting's band: the bands alone would miss it.
+TEST(RayClearance, ASegmentOnTheRaysLineThatRoundingMeetsNearerIsFoundThroughTheBandsToo)
+{
+    const float e = std::ldexp(1.0f, -45);
+    VelquinTest::HandOutline outline;
+    outline.Contour(1, {0, 0, 6 * e, 8 * e, 12 * e, 0});
+    outline.Contour(1, {-1024, 768, -1028, 771, -1028, 790});
+    outline.Contour(1, {-900, 660, -860, 660, -880, 640});
+    for (int k = 0; k < 100; ++k) {
+        const float y = 10.0f * static_cast<float>(k);
+        outline.Contour(1, {3000, y, 3010, y, 3005, y + 5});
+    }
+    CleanedOutline cleaned;
+    CleanOutline(outline.edges, outline.contourRanges, cleaned);
+    ASSERT_TRUE(cleaned.triangulable);
+    const std::vector<SegmentEnds> ends = EndsOf(cleaned);
+    ASSERT_EQ(ends[0].b.x, 6 * e);
+    const RayClearance exact =
+        SegmentRays(ends.data(), ends.size(), nullptr).Clearance(NormalRayOf(ends[0], 1.0), 0, 0.0);
+    ASSERT_EQ(exact.forward, 1024.0) << "the rounding that this case is about did not happen";
+
+    Comparison comparison;
+    comparison.Outline("on the ray's line", outline);
+    EXPECT_EQ(comparison.Mismatches(), 0u) << "of " << comparison.Rays() << " rays:\n" << comparison.Reports();
+}
+
 } // namespace
