@@ -21,8 +21,14 @@ namespace {
 constexpr double kMarginShare = 1e-6;
 constexpr double kParallelSine = 1e-8;
 constexpr double kDirectionWindow = 2e-8;
-// Buckets of DirectionKey, each 2 / kDirectionBuckets wide.
+// Where the segments are kept by direction: buckets of DirectionKey, each
+// 2 / kDirectionBuckets wide, then the segments along the x axis, along the
+// y axis and those of no length.
 constexpr std::size_t kDirectionBuckets = 1024;
+constexpr std::size_t kAlongX = kDirectionBuckets;
+constexpr std::size_t kAlongY = kDirectionBuckets + 1;
+constexpr std::size_t kNoLength = kDirectionBuckets + 2;
+constexpr std::size_t kDirectionSlots = kDirectionBuckets + 3;
 
 // The nearest meetings found so far along both rays, one segment at a time.
 class RayScan {
@@ -111,6 +117,20 @@ std::size_t DirectionBucket(double key)
     return std::min(kDirectionBuckets - 1, static_cast<std::size_t>(key * (kDirectionBuckets / 2.0)));
 }
 
+// The slot of a segment along (ex, ey), with its DirectionKey where it goes
+// into a bucket.
+std::size_t DirectionSlot(double ex, double ey, double& key)
+{
+    if (ey == 0.0) {
+        return ex == 0.0 ? kNoLength : kAlongX;
+    }
+    if (ex == 0.0) {
+        return kAlongY;
+    }
+    key = DirectionKey(ex, ey);
+    return DirectionBucket(key);
+}
+
 } // namespace
 
 NormalRay NormalRayOf(const SegmentEnds& segment, double innerSide)
@@ -128,15 +148,22 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
     if (bands_ == nullptr || count_ == 0) {
         return;
     }
+    // The extent, and the segments counted by slot of direction; then each
+    // placed into its slot.
     double lowX = std::numeric_limits<double>::infinity();
     double highX = -lowX;
     double lowY = lowX;
     double highY = -lowX;
+    slotBegin_.assign(kDirectionSlots + 1, 0);
     for (std::size_t s = 0; s < count_; ++s) {
-        lowX = std::min({lowX, ends_[s].a.x, ends_[s].b.x});
-        highX = std::max({highX, ends_[s].a.x, ends_[s].b.x});
-        lowY = std::min({lowY, ends_[s].a.y, ends_[s].b.y});
-        highY = std::max({highY, ends_[s].a.y, ends_[s].b.y});
+        const Point a = ends_[s].a;
+        const Point b = ends_[s].b;
+        lowX = std::min(lowX, std::min(a.x, b.x));
+        highX = std::max(highX, std::max(a.x, b.x));
+        lowY = std::min(lowY, std::min(a.y, b.y));
+        highY = std::max(highY, std::max(a.y, b.y));
+        double key = 0.0;
+        ++slotBegin_[DirectionSlot(b.x - a.x, b.y - a.y, key) + 1];
     }
     margin_ = kMarginShare * ((highX - lowX) + (highY - lowY));
     // Where the extent does not bound the arithmetic, every ray reads every
@@ -145,35 +172,15 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
         bands_ = nullptr;
         return;
     }
-    // The segments along an axis apart, the others by bucket of direction,
-    // in two passes: count, then place.
-    std::vector<double> keys(count_, -1.0);
-    bucketBegin_.assign(kDirectionBuckets + 1, 0);
-    for (std::size_t s = 0; s < count_; ++s) {
-        const double ex = ends_[s].b.x - ends_[s].a.x;
-        const double ey = ends_[s].b.y - ends_[s].a.y;
-        // A segment of no length meets no ray.
-        if (ex == 0.0 && ey == 0.0) {
-            continue;
-        }
-        if (ey == 0.0) {
-            alongX_.push_back(s);
-        } else if (ex == 0.0) {
-            alongY_.push_back(s);
-        } else {
-            keys[s] = DirectionKey(ex, ey);
-            ++bucketBegin_[DirectionBucket(keys[s]) + 1];
-        }
+    for (std::size_t slot = 0; slot < kDirectionSlots; ++slot) {
+        slotBegin_[slot + 1] += slotBegin_[slot];
     }
-    for (std::size_t b = 0; b < kDirectionBuckets; ++b) {
-        bucketBegin_[b + 1] += bucketBegin_[b];
-    }
-    byDirection_.resize(bucketBegin_[kDirectionBuckets]);
-    std::vector<std::size_t> fill(bucketBegin_.begin(), bucketBegin_.end() - 1);
+    byDirection_.resize(count_);
+    std::vector<std::size_t> fill(slotBegin_.begin(), slotBegin_.end() - 1);
     for (std::size_t s = 0; s < count_; ++s) {
-        if (keys[s] >= 0.0) {
-            byDirection_[fill[DirectionBucket(keys[s])]++] = {keys[s], s};
-        }
+        double key = 0.0;
+        const std::size_t slot = DirectionSlot(ends_[s].b.x - ends_[s].a.x, ends_[s].b.y - ends_[s].a.y, key);
+        byDirection_[fill[slot]++] = {key, s};
     }
 }
 
@@ -187,21 +194,22 @@ void SegmentRays::VisitNearlyParallel(Scan& scan, const Point& direction) const
     const bool alongAxis = direction.x == 0.0 || direction.y == 0.0;
     const auto visit = [&](double from, double to) {
         for (std::size_t b = DirectionBucket(from); b <= DirectionBucket(to); ++b) {
-            for (std::size_t k = bucketBegin_[b]; k != bucketBegin_[b + 1]; ++k) {
+            for (std::size_t k = slotBegin_[b]; k != slotBegin_[b + 1]; ++k) {
                 if (from <= byDirection_[k].first && byDirection_[k].first <= to) {
                     scan.Visit(ends_, byDirection_[k].second);
                 }
             }
         }
-        if (!alongAxis && from <= 1.0 && 1.0 <= to) {
-            for (const std::size_t s : alongY_) {
-                scan.Visit(ends_, s);
+        const auto visitSlot = [&](std::size_t slot) {
+            for (std::size_t k = slotBegin_[slot]; k != slotBegin_[slot + 1]; ++k) {
+                scan.Visit(ends_, byDirection_[k].second);
             }
+        };
+        if (!alongAxis && from <= 1.0 && 1.0 <= to) {
+            visitSlot(kAlongY);
         }
         if (!alongAxis && from <= 0.0) {
-            for (const std::size_t s : alongX_) {
-                scan.Visit(ends_, s);
-            }
+            visitSlot(kAlongX);
         }
     };
     // Directions near 0 and near 2 are one line's.

@@ -67,11 +67,10 @@ private:
     // How far from a ray a segment that it meets can lie, rounding included
     // (outline units).
     double margin_ = 0.0;
-    // With bands: the segments along the x axis, those along the y axis,
-    // and the others as (DirectionKey, index) in buckets of their key.
-    std::vector<std::size_t> alongX_;
-    std::vector<std::size_t> alongY_;
-    std::vector<std::size_t> bucketBegin_;
+    // With bands: the segments as (DirectionKey, index) in slots by
+    // direction (buckets of the key, then those along the x axis, along the
+    // y axis and of no length), slot k from byDirection_[slotBegin_[k]] on.
+    std::vector<std::size_t> slotBegin_;
     std::vector<std::pair<double, std::size_t>> byDirection_;
 };
 
