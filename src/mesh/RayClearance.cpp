@@ -15,12 +15,14 @@ namespace {
 // extent, wherever the sine is at least kParallelSine. A segment closer to
 // parallel than that can meet the ray, by rounding, anywhere along its line:
 // those are read from the segments in order of direction, a window of
-// kDirectionWindow on either side of the ray's (in the units of
-// DirectionKey, which grows by 0.5 to 1 a radian, so that the window holds
-// every segment whose angle to the ray is below twice kParallelSine).
+// kDirectionWindow on either side of the ray's, in the units of
+// DirectionKey, which grows by 0.5 to 1 a radian: the window holds every
+// segment at an angle to the ray whose sine is below kParallelSine, with
+// room to spare for the rounding of the keys.
 constexpr double kMarginShare = 1e-6;
 constexpr double kParallelSine = 1e-8;
 constexpr double kDirectionWindow = 2e-8;
+static_assert(kDirectionWindow >= 2.0 * kParallelSine, "the window holds the segments that parallel");
 // Where the segments are kept by direction: buckets of DirectionKey, each
 // 2 / kDirectionBuckets wide, then the segments along the x axis, along the
 // y axis and those of no length.
@@ -242,27 +244,31 @@ RayClearance SegmentRays::Clearance(const NormalRay& ray, std::size_t ownSegment
     const double y = ray.origin.y;
     const std::size_t low = bands.Band(y - margin_);
     const std::size_t high = bands.Band(y + margin_);
-    for (std::size_t band = low; band <= high; ++band) {
+    // Reads the segments of a band that no band read before holds: on the
+    // way up those whose lowest band it is, on the way down those whose
+    // highest.
+    const auto read = [&](std::size_t band, bool up) {
         for (const std::size_t* s = bands.BandBegin(band); s != bands.BandEnd(band); ++s) {
-            if (band == low || bands.Band(LowY(ends_[*s])) == band) {
+            if (bands.Band(up ? LowY(ends_[*s]) : HighY(ends_[*s])) == band) {
                 scan.Visit(ends_, *s);
             }
         }
-        if (scan.Done()) {
-            return scan.Nearest();
-        }
+        return scan.Done();
+    };
+    for (const std::size_t* s = bands.BandBegin(low); s != bands.BandEnd(low); ++s) {
+        scan.Visit(ends_, *s);
     }
-    for (std::size_t band = high + 1; band < bands.Bands(); ++band) {
+    if (scan.Done()) {
+        return scan.Nearest();
+    }
+    // The bands of the origin's margin serve both rays; beyond them each
+    // way serves the ray that goes that way, as far as it can still win.
+    for (std::size_t band = low + 1; band < bands.Bands(); ++band) {
         const double reach = scan.ReachUp();
-        if (reach < 0.0 || band > bands.Band(y + reach + margin_)) {
+        if (band > high && (reach < 0.0 || band > bands.Band(y + reach + margin_))) {
             break;
         }
-        for (const std::size_t* s = bands.BandBegin(band); s != bands.BandEnd(band); ++s) {
-            if (bands.Band(LowY(ends_[*s])) == band) {
-                scan.Visit(ends_, *s);
-            }
-        }
-        if (scan.Done()) {
+        if (read(band, true)) {
             return scan.Nearest();
         }
     }
@@ -271,12 +277,7 @@ RayClearance SegmentRays::Clearance(const NormalRay& ray, std::size_t ownSegment
         if (reach < 0.0 || band < bands.Band(y - reach - margin_)) {
             break;
         }
-        for (const std::size_t* s = bands.BandBegin(band); s != bands.BandEnd(band); ++s) {
-            if (bands.Band(HighY(ends_[*s])) == band) {
-                scan.Visit(ends_, *s);
-            }
-        }
-        if (scan.Done()) {
+        if (read(band, false)) {
             return scan.Nearest();
         }
     }
