@@ -23,14 +23,16 @@ constexpr double kMarginShare = 1e-6;
 constexpr double kParallelSine = 1e-8;
 constexpr double kDirectionWindow = 2e-8;
 static_assert(kDirectionWindow >= 2.0 * kParallelSine, "the window holds the segments that parallel");
-// Where the segments are kept by direction: buckets of DirectionKey, each
-// 2 / kDirectionBuckets wide, then the segments along the x axis, along the
-// y axis and those of no length.
-constexpr std::size_t kDirectionBuckets = 1024;
-constexpr std::size_t kAlongX = kDirectionBuckets;
-constexpr std::size_t kAlongY = kDirectionBuckets + 1;
-constexpr std::size_t kNoLength = kDirectionBuckets + 2;
-constexpr std::size_t kDirectionSlots = kDirectionBuckets + 3;
+// Where the segments are kept by direction: the slots of those along the x
+// axis, along the y axis and of no length, then buckets of DirectionKey,
+// about one for every kSegmentsPerBucket segments.
+constexpr std::size_t kAlongX = 0;
+constexpr std::size_t kAlongY = 1;
+constexpr std::size_t kNoLength = 2;
+constexpr std::size_t kFirstBucket = 3;
+constexpr std::size_t kSegmentsPerBucket = 8;
+constexpr std::size_t kMinBuckets = 16;
+constexpr std::size_t kMaxBuckets = 1024;
 
 // The nearest meetings found so far along both rays, one segment at a time.
 class RayScan {
@@ -99,8 +101,16 @@ private:
     bool backwardClose_ = false;
 };
 
-double LowY(const SegmentEnds& e) { return std::min(e.a.y, e.b.y); }
-double HighY(const SegmentEnds& e) { return std::max(e.a.y, e.b.y); }
+// Every segment in turn, until both rays have met one within 2 bestRoom.
+RayClearance ScanAll(const SegmentEnds* ends, std::size_t count, const NormalRay& ray, std::size_t ownSegment,
+                     double bestRoom)
+{
+    RayScan scan(ray, ownSegment, bestRoom);
+    for (std::size_t s = 0; s < count && !scan.Done(); ++s) {
+        scan.Visit(ends, s);
+    }
+    return scan.Nearest();
+}
 
 // The direction of the line along (x, y), not both 0, as a number in
 // [0, 2) that grows with the angle from the x axis (taken in [0, pi)):
@@ -112,25 +122,6 @@ double DirectionKey(double x, double y)
         y = -y;
     }
     return 1.0 - x / (std::abs(x) + y);
-}
-
-std::size_t DirectionBucket(double key)
-{
-    return std::min(kDirectionBuckets - 1, static_cast<std::size_t>(key * (kDirectionBuckets / 2.0)));
-}
-
-// The slot of a segment along (ex, ey), with its DirectionKey where it goes
-// into a bucket.
-std::size_t DirectionSlot(double ex, double ey, double& key)
-{
-    if (ey == 0.0) {
-        return ex == 0.0 ? kNoLength : kAlongX;
-    }
-    if (ex == 0.0) {
-        return kAlongY;
-    }
-    key = DirectionKey(ex, ey);
-    return DirectionBucket(key);
 }
 
 } // namespace
@@ -147,7 +138,7 @@ NormalRay NormalRayOf(const SegmentEnds& segment, double innerSide)
 SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandIndex* bands)
     : ends_(ends), count_(count), bands_(bands)
 {
-    if (bands_ == nullptr || count_ == 0) {
+    if (bands_ == nullptr) {
         return;
     }
     // The extent, and the segments counted by slot of direction; then each
@@ -156,7 +147,10 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
     double highX = -lowX;
     double lowY = lowX;
     double highY = -lowX;
-    slotBegin_.assign(kDirectionSlots + 1, 0);
+    buckets_ = std::min(kMaxBuckets, std::max(kMinBuckets, count_ / kSegmentsPerBucket));
+    // Each slot's count goes two places on: after the sums below, place
+    // k + 1 holds where slot k begins, and after the placing, place k does.
+    slotBegin_.assign(kFirstBucket + buckets_ + 1, 0);
     for (std::size_t s = 0; s < count_; ++s) {
         const Point a = ends_[s].a;
         const Point b = ends_[s].b;
@@ -165,7 +159,10 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
         lowY = std::min(lowY, std::min(a.y, b.y));
         highY = std::max(highY, std::max(a.y, b.y));
         double key = 0.0;
-        ++slotBegin_[DirectionSlot(b.x - a.x, b.y - a.y, key) + 1];
+        const std::size_t slot = Slot(b.x - a.x, b.y - a.y, key);
+        if (slot + 2 < slotBegin_.size()) {
+            ++slotBegin_[slot + 2];
+        }
     }
     margin_ = kMarginShare * ((highX - lowX) + (highY - lowY));
     // Where the extent does not bound the arithmetic, every ray reads every
@@ -174,16 +171,33 @@ SegmentRays::SegmentRays(const SegmentEnds* ends, std::size_t count, const BandI
         bands_ = nullptr;
         return;
     }
-    for (std::size_t slot = 0; slot < kDirectionSlots; ++slot) {
-        slotBegin_[slot + 1] += slotBegin_[slot];
+    for (std::size_t k = 2; k < slotBegin_.size(); ++k) {
+        slotBegin_[k] += slotBegin_[k - 1];
     }
     byDirection_.resize(count_);
-    std::vector<std::size_t> fill(slotBegin_.begin(), slotBegin_.end() - 1);
     for (std::size_t s = 0; s < count_; ++s) {
         double key = 0.0;
-        const std::size_t slot = DirectionSlot(ends_[s].b.x - ends_[s].a.x, ends_[s].b.y - ends_[s].a.y, key);
-        byDirection_[fill[slot]++] = {key, s};
+        const std::size_t slot = Slot(ends_[s].b.x - ends_[s].a.x, ends_[s].b.y - ends_[s].a.y, key);
+        byDirection_[slotBegin_[slot + 1]++] = {key, s};
     }
+}
+
+std::size_t SegmentRays::Bucket(double key) const
+{
+    return kFirstBucket +
+           std::min(buckets_ - 1, static_cast<std::size_t>(key * (static_cast<double>(buckets_) / 2.0)));
+}
+
+std::size_t SegmentRays::Slot(double ex, double ey, double& key) const
+{
+    if (ey == 0.0) {
+        return ex == 0.0 ? kNoLength : kAlongX;
+    }
+    if (ex == 0.0) {
+        return kAlongY;
+    }
+    key = DirectionKey(ex, ey);
+    return Bucket(key);
 }
 
 template <typename Scan>
@@ -195,7 +209,7 @@ void SegmentRays::VisitNearlyParallel(Scan& scan, const Point& direction) const
     // none of them meets it.
     const bool alongAxis = direction.x == 0.0 || direction.y == 0.0;
     const auto visit = [&](double from, double to) {
-        for (std::size_t b = DirectionBucket(from); b <= DirectionBucket(to); ++b) {
+        for (std::size_t b = Bucket(from); b <= Bucket(to); ++b) {
             for (std::size_t k = slotBegin_[b]; k != slotBegin_[b + 1]; ++k) {
                 if (from <= byDirection_[k].first && byDirection_[k].first <= to) {
                     scan.Visit(ends_, byDirection_[k].second);
@@ -226,49 +240,36 @@ void SegmentRays::VisitNearlyParallel(Scan& scan, const Point& direction) const
 
 RayClearance SegmentRays::Clearance(const NormalRay& ray, std::size_t ownSegment, double bestRoom) const
 {
-    RayScan scan(ray, ownSegment, bestRoom);
     const bool finiteRay = std::isfinite(ray.origin.y) && std::isfinite(ray.direction.x) && std::isfinite(ray.direction.y);
     if (bands_ == nullptr || !finiteRay) {
-        for (std::size_t s = 0; s < count_ && !scan.Done(); ++s) {
-            scan.Visit(ends_, s);
-        }
-        return scan.Nearest();
+        return ScanAll(ends_, count_, ray, ownSegment, bestRoom);
     }
+    RayScan scan(ray, ownSegment, bestRoom);
     // Every segment that a ray meets has a point within the margin of the
     // ray's points up to that distance, so its y range meets the rays' y
     // range widened by the margin: the bands from the origin's outwards hold
-    // it. A segment in several bands is read in the first of them that the
-    // walk reaches: the lowest on the way up, the highest on the way down.
+    // it. A segment in several bands is read in each of them that the walk
+    // reaches: reading it again changes no nearest distance, and costs less
+    // than telling which band read it first.
     VisitNearlyParallel(scan, ray.direction);
     const BandIndex& bands = *bands_;
     const double y = ray.origin.y;
     const std::size_t low = bands.Band(y - margin_);
     const std::size_t high = bands.Band(y + margin_);
-    // Reads the segments of a band that no band read before holds: on the
-    // way up those whose lowest band it is, on the way down those whose
-    // highest.
-    const auto read = [&](std::size_t band, bool up) {
+    const auto read = [&](std::size_t band) {
         for (const std::size_t* s = bands.BandBegin(band); s != bands.BandEnd(band); ++s) {
-            if (bands.Band(up ? LowY(ends_[*s]) : HighY(ends_[*s])) == band) {
-                scan.Visit(ends_, *s);
-            }
+            scan.Visit(ends_, *s);
         }
         return scan.Done();
     };
-    for (const std::size_t* s = bands.BandBegin(low); s != bands.BandEnd(low); ++s) {
-        scan.Visit(ends_, *s);
-    }
-    if (scan.Done()) {
-        return scan.Nearest();
-    }
     // The bands of the origin's margin serve both rays; beyond them each
     // way serves the ray that goes that way, as far as it can still win.
-    for (std::size_t band = low + 1; band < bands.Bands(); ++band) {
+    for (std::size_t band = low; band < bands.Bands(); ++band) {
         const double reach = scan.ReachUp();
         if (band > high && (reach < 0.0 || band > bands.Band(y + reach + margin_))) {
             break;
         }
-        if (read(band, true)) {
+        if (read(band)) {
             return scan.Nearest();
         }
     }
@@ -277,7 +278,7 @@ RayClearance SegmentRays::Clearance(const NormalRay& ray, std::size_t ownSegment
         if (reach < 0.0 || band < bands.Band(y - reach - margin_)) {
             break;
         }
-        if (read(band, false)) {
+        if (read(band)) {
             return scan.Nearest();
         }
     }

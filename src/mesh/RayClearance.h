@@ -56,10 +56,15 @@ public:
     RayClearance Clearance(const NormalRay& ray, std::size_t ownSegment, double bestRoom) const;
 
 private:
+
     // Reads the segments whose direction is within a small angle of the
     // ray's, whatever bands they lie in.
     template <typename Scan>
     void VisitNearlyParallel(Scan& scan, const Point& direction) const;
+    // The bucket of a DirectionKey, and the slot of a segment along (ex, ey)
+    // (with its key where it goes into a bucket).
+    std::size_t Bucket(double key) const;
+    std::size_t Slot(double ex, double ey, double& key) const;
 
     const SegmentEnds* ends_;
     std::size_t count_;
@@ -68,8 +73,10 @@ private:
     // (outline units).
     double margin_ = 0.0;
     // With bands: the segments as (DirectionKey, index) in slots by
-    // direction (buckets of the key, then those along the x axis, along the
-    // y axis and of no length), slot k from byDirection_[slotBegin_[k]] on.
+    // direction (those along the x axis, along the y axis and of no length,
+    // then buckets_ buckets of the key), slot k from
+    // byDirection_[slotBegin_[k]] on.
+    std::size_t buckets_ = 0;
     std::vector<std::size_t> slotBegin_;
     std::vector<std::pair<double, std::size_t>> byDirection_;
 };
