@@ -13,8 +13,10 @@
 namespace Velquin {
 namespace {
 
-// Segment visits of the hole-point search of one outline before it gives up
-// (about a tenth of a second; every glyph of the test fonts needs far less).
+// Segment visits of the hole-point search of one outline before it gives up,
+// each ray beside a segment counted as a scan of every segment whatever the
+// bands spare it (at most about a tenth of a second; every glyph of the test
+// fonts needs far less).
 // A hole left without a point is still removed, by RemoveUnfilledTriangles,
 // only at the cost of triangulating it.
 constexpr std::size_t kMaxHoleSearchVisits = std::size_t{1} << 25;
@@ -268,9 +270,10 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
     }
     WorkBudget budget(kMaxHoleSearchVisits);
     HoleSearch search{cleaned.input, segments, nullptr, bands.get(), nullptr, budget};
-    // The search beside a contour's segments reads every segment a dozen
-    // times over, from a copy of their ends made when it first runs; one
-    // survey of the average reads them once and is cheaper without.
+    // The search beside a contour's segments reads the segments many times
+    // over, from a copy of their ends (and, for its rays, the segments by
+    // direction) made when it first runs; one survey of the average reads
+    // them once and is cheaper without.
     std::unique_ptr<SegmentEnds[]> ends;
     std::unique_ptr<SegmentRays> rays;
     auto copyEnds = [&] {

@@ -56,7 +56,6 @@ public:
     RayClearance Clearance(const NormalRay& ray, std::size_t ownSegment, double bestRoom) const;
 
 private:
-
     // Reads the segments whose direction is within a small angle of the
     // ray's, whatever bands they lie in.
     template <typename Scan>
