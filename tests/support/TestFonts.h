@@ -32,8 +32,8 @@ constexpr const char* kLeagueSpartan =
 constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
 constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 // fonts-ancient-scripts: Aegean U+FFFF3 (479 contours, 7,400 points at
-// 48 px) and Cretan U+F23F8 (607 contours, 7,637 points), the glyphs with the
-// most contours that this machine's fonts hold.
+// 48 px) and Cretan U+F23F8 (607 contours, 7,637 points), glyphs of
+// hundreds of contours.
 constexpr const char* kAegean = "/usr/share/fonts/truetype/ancient-scripts/Aegean_hint.ttf";
 constexpr const char* kCretan = "/usr/share/fonts/truetype/ancient-scripts/Cretan_hint.ttf";
 
