@@ -188,7 +188,8 @@ void CharTo3DMeshPerPoint(benchmark::State& state, const std::shared_ptr<Velquin
 {
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
-    // The first call's set-up is no part of what a point costs.
+    // The first call after the records are made pays for glibc consolidating
+    // the memory freed on the way, which is no part of what a point costs.
     Velquin::VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices);
     for (auto _ : state) {
         const CountedPass counted;

@@ -86,7 +86,8 @@ void CharTo3DSolidPerPoint(benchmark::State& state, const std::shared_ptr<Velqui
     std::vector<vqk::Vector3> vertices;
     std::vector<vqk::Vector3> normals;
     std::vector<unsigned int> indices;
-    // The first call's set-up is no part of what a point costs.
+    // The first call after the records are made pays for glibc consolidating
+    // the memory freed on the way, which is no part of what a point costs.
     Velquin::VFontFT::CharTo3DSolid(record, 64.0f, kDepth, kCreaseAngle, vertices, normals, indices);
     for (auto _ : state) {
         const CountedPass counted;
