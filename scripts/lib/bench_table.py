@@ -58,6 +58,12 @@ PAIRS = [
     ("text_mesh", "char", {"*": 1.30},
      "TextTo3DMesh of a 10,000-character Latin text vs its layout + one CharTo3DMesh per distinct "
      "glyph + every occurrence copied into place"),
+    ("mesh_many_contours", "point", {"*": 2.0},
+     "CharTo3DMesh of a glyph of hundreds of contours (fonts-ancient-scripts: Aegean U+FFFF3, "
+     "479 contours, 7,400 points; Cretan U+F23F8, 607 contours, 7,637 points) vs CharTo3DMesh of "
+     "DejaVu Sans's glyph of median point count ('C', 26 points), both per point"),
+    ("solid_many_contours", "point", {"*": 2.0},
+     "the same pair with CharTo3DSolid (depth 8 px, crease angle 30)"),
     ("segments", "edge", None,
      "CharTo3DSegements vs a plain loop appending the same vertices"),
     ("sdf", "char", {"*": 0.05},
@@ -75,7 +81,7 @@ CACHE_TARGET_NS = 15.0
 # Pairs whose target is set in instructions: with --instructions, "met" is
 # judged on the Ir ratio (marked "Ir") rather than on time.
 INSTRUCTION_TARGETS = {"layout", "layout_mixed", "layout_wrap", "layout_wrap_arabic", "smooth_first",
-                       "bitmap", "mesh", "mesh_smooth"}
+                       "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours"}
 INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
