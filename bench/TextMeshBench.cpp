@@ -23,9 +23,8 @@ constexpr std::size_t kTextLength = 10000;
 const std::string& LongText()
 {
     static const std::string text = [] {
-        const std::string line =
-            "Sphinx of black quartz, judge my vow; the quick brown fox jumps over it.\n"
-            "Typography arranges type to make written language legible and appealing.\n";
+        const std::string line = "Sphinx of black quartz, judge my vow; the quick brown fox jumps over it.\n"
+                                 "Typography arranges type to make written language legible and appealing.\n";
         std::string out;
         while (out.size() < kTextLength) {
             out += line;
@@ -72,9 +71,8 @@ void LayoutMeshEachDistinctAndCopy(benchmark::State& state, const BenchFont& fon
             auto found = made.find(glyph.glyphIndex);
             if (found == made.end()) {
                 found = made.emplace(glyph.glyphIndex, Made()).first;
-                Velquin::VFontFT::CharTo3DMesh(
-                    opened->DecomposeGlyph(glyph.glyphIndex, kSmoothTolerance), kDivisor,
-                    found->second.vertices, found->second.indices);
+                Velquin::VFontFT::CharTo3DMesh(opened->DecomposeGlyph(glyph.glyphIndex, kSmoothTolerance),
+                                               kDivisor, found->second.vertices, found->second.indices);
             }
             const Made& mesh = found->second;
             const auto base = static_cast<unsigned int>(vertices.size());

@@ -229,8 +229,7 @@ void VFontFTImpl::SetVariation(const std::string& axes)
                 BadVariation("expected tag=value, got \"" + Trimmed(axes, begin, end) + "\"");
             }
             std::string tag = Trimmed(axes, begin, equals);
-            if (tag.size() == 6 && (tag.front() == '"' || tag.front() == '\'') &&
-                tag.back() == tag.front()) {
+            if (tag.size() == 6 && (tag.front() == '"' || tag.front() == '\'') && tag.back() == tag.front()) {
                 tag = tag.substr(1, 4);
             }
             if (tag.size() != 4 ||
@@ -241,8 +240,7 @@ void VFontFTImpl::SetVariation(const std::string& axes)
             double value = 0;
             const char* last = number.data() + number.size();
             const auto parsed = std::from_chars(number.data(), last, value);
-            if (number.empty() || parsed.ec != std::errc() || parsed.ptr != last ||
-                !std::isfinite(value)) {
+            if (number.empty() || parsed.ec != std::errc() || parsed.ptr != last || !std::isfinite(value)) {
                 BadVariation("\"" + number + "\" is not a number (axis " + tag + ")");
             }
             FT_UInt a = 0;
@@ -257,9 +255,8 @@ void VFontFTImpl::SetVariation(const std::string& axes)
             const double low = static_cast<double>(axis.minimum) / 65536.0;
             const double high = static_cast<double>(axis.maximum) / 65536.0;
             const double clamped = std::min(std::max(value, low), high);
-            coordinates[a] = std::min(std::max(static_cast<FT_Fixed>(std::lround(clamped * 65536.0)),
-                                               axis.minimum),
-                                      axis.maximum);
+            coordinates[a] = std::min(
+                std::max(static_cast<FT_Fixed>(std::lround(clamped * 65536.0)), axis.minimum), axis.maximum);
             begin = end + 1;
         }
     }
@@ -269,9 +266,8 @@ void VFontFTImpl::SetVariation(const std::string& axes)
     }
     // At the defaults the face goes back to the state it opened in (no
     // blend at all), so that what is made there matches a font never varied.
-    const FT_Error error = defaults
-        ? FT_Set_Var_Design_Coordinates(face, 0, nullptr)
-        : FT_Set_Var_Design_Coordinates(face, var->num_axis, coordinates.data());
+    const FT_Error error = defaults ? FT_Set_Var_Design_Coordinates(face, 0, nullptr)
+                                    : FT_Set_Var_Design_Coordinates(face, var->num_axis, coordinates.data());
     if (error != 0) {
         BadVariation("FreeType refused the coordinates");
     }

@@ -11,8 +11,8 @@ constexpr std::uint32_t kZeroWidthNonJoiner = 0x200C;
 
 bool IsHangul(std::uint32_t c)
 {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xD7B0 && c <= 0xD7FF);
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xD7B0 && c <= 0xD7FF);
 }
 
 bool IsHangulVowelOrFinal(std::uint32_t c)
@@ -27,9 +27,8 @@ bool ContinuesCluster(std::uint32_t previous, std::uint32_t c, bool pairedIndica
     if (c < 0x300) {
         return false; // nothing below the combining diacritics extends a cluster
     }
-    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner ||
-        (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-        (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F)) {
+    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || (c >= 0xFE00 && c <= 0xFE0F) ||
+        (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F)) {
         return true;
     }
     if (IsRegionalIndicator(c)) {

@@ -40,8 +40,8 @@ inline bool IsRegionalIndicator(std::uint32_t c)
 // fallback); a template, so that the question about font 0, asked of every
 // character, costs no call where the answer is cached.
 template <class Coverage>
-void SplitFontRuns(const std::uint32_t* text, const std::size_t* offsets, std::size_t count,
-                   Coverage& fonts, std::vector<FontRun>& runs)
+void SplitFontRuns(const std::uint32_t* text, const std::size_t* offsets, std::size_t count, Coverage& fonts,
+                   std::vector<FontRun>& runs)
 {
     runs.clear();
     const int fontCount = fonts.FontCount();

@@ -203,20 +203,18 @@ TEST_P(BadVariationTest, ThrowsAndKeepsTheCoordinates)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadVariationTest,
-    ::testing::Values(BadVariation{"NoValue", kInterVariable, "wght"},
-                      BadVariation{"EmptyValue", kInterVariable, "wght="},
-                      BadVariation{"NotANumber", kInterVariable, "wght=bold"},
-                      BadVariation{"TrailingText", kInterVariable, "wght=700px"},
-                      BadVariation{"NaN", kInterVariable, "wght=nan"},
-                      BadVariation{"Infinite", kInterVariable, "wght=inf"},
-                      BadVariation{"NoTag", kInterVariable, "=700"},
-                      BadVariation{"LongTag", kInterVariable, "weight=700"},
-                      BadVariation{"TrailingComma", kInterVariable, "wght=700,"},
-                      BadVariation{"OtherSeparator", kInterVariable, "wght=700;slnt=-5"},
-                      BadVariation{"CssSpaceForm", kInterVariable, "\"wght\" 700"},
-                      BadVariation{"UnknownAxis", kInterVariable, "wdth=87.5"},
-                      BadVariation{"UnknownAfterKnown", kInterVariable, "wght=300,opsz=12"},
-                      BadVariation{"NotVariable", kDejaVuSans, "wght=700"}),
+    ::testing::Values(
+        BadVariation{"NoValue", kInterVariable, "wght"}, BadVariation{"EmptyValue", kInterVariable, "wght="},
+        BadVariation{"NotANumber", kInterVariable, "wght=bold"},
+        BadVariation{"TrailingText", kInterVariable, "wght=700px"},
+        BadVariation{"NaN", kInterVariable, "wght=nan"}, BadVariation{"Infinite", kInterVariable, "wght=inf"},
+        BadVariation{"NoTag", kInterVariable, "=700"}, BadVariation{"LongTag", kInterVariable, "weight=700"},
+        BadVariation{"TrailingComma", kInterVariable, "wght=700,"},
+        BadVariation{"OtherSeparator", kInterVariable, "wght=700;slnt=-5"},
+        BadVariation{"CssSpaceForm", kInterVariable, "\"wght\" 700"},
+        BadVariation{"UnknownAxis", kInterVariable, "wdth=87.5"},
+        BadVariation{"UnknownAfterKnown", kInterVariable, "wght=300,opsz=12"},
+        BadVariation{"NotVariable", kDejaVuSans, "wght=700"}),
     [](const ::testing::TestParamInfo<BadVariation>& info) { return std::string(info.param.name); });
 
 TEST(NotVariable, EmptyVariationIsAccepted)

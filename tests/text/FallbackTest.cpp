@@ -65,7 +65,10 @@ protected:
         ASSERT_NE(fallbacks[1], nullptr);
         ASSERT_TRUE(fallbacks[1]->GetFaceMetrics().sizeAccepted);
     }
-    VFontFT& FontOf(int index) { return index == 0 ? *main : *fallbacks[static_cast<std::size_t>(index - 1)]; }
+    VFontFT& FontOf(int index)
+    {
+        return index == 0 ? *main : *fallbacks[static_cast<std::size_t>(index - 1)];
+    }
 
     VFontLibraryFT library;
     std::shared_ptr<VFontFT> main;
@@ -163,7 +166,10 @@ TEST_F(FallbackTest, AccentAfterAnIdeographAndUnmappedCharacters)
 {
     // U+0301 after 世 (both WenQuanYi's), then after 'a' (DejaVu Sans
     // composes the two into one glyph, á).
-    const VTextLayout layout = LayOut(*main, "\xE4\xB8\x96\xCC\x81" "a\xCC\x81\xF4\x80\x80\x80", fallbacks);
+    const VTextLayout layout = LayOut(*main,
+                                      "\xE4\xB8\x96\xCC\x81"
+                                      "a\xCC\x81\xF4\x80\x80\x80",
+                                      fallbacks);
     std::vector<int> fonts;
     for (const auto& glyph : layout.glyphs) {
         fonts.push_back(glyph.font);
@@ -293,8 +299,8 @@ TEST_F(FallbackTest, WholeStringMeshTakesEachGlyphFromItsFont)
         const auto& glyph = result.layout.glyphs[mesh.glyph];
         std::vector<vqk::Vector3> alone;
         std::vector<unsigned int> aloneIndices;
-        ASSERT_TRUE(VFontFT::CharTo3DMesh(FontOf(glyph.font).DecomposeGlyph(glyph.glyphIndex, 0.25f),
-                                          64.0f, alone, aloneIndices));
+        ASSERT_TRUE(VFontFT::CharTo3DMesh(FontOf(glyph.font).DecomposeGlyph(glyph.glyphIndex, 0.25f), 64.0f,
+                                          alone, aloneIndices));
         ASSERT_EQ(mesh.vertexCount, alone.size());
         for (std::size_t k = 0; k < alone.size(); ++k) {
             EXPECT_EQ(vertices[mesh.firstVertex + k].x, alone[k].x + glyph.x / 64.0f);

@@ -102,27 +102,25 @@ TEST_P(FontRunsTest, ClustersGoToTheFirstFontThatMapsTheirFirstCharacter)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FontRunsTest,
-    ::testing::Values(
-        RunsCase{"Empty", U"", {}},
-        RunsCase{"OneFont", U"abc d", {{0, 0}}},
-        RunsCase{"HanBetweenLatin", U"a\u4E16\u754Cz", {{0, 0}, {1, 1}, {3, 0}}},
-        RunsCase{"EmojiAfterSpace", U"a \U0001F600", {{0, 0}, {2, 2}}},
-        // 'b' is in all three: the first font that has it wins.
-        RunsCase{"FirstFontWins", U"\u4E16b", {{0, 1}, {1, 0}}},
-        // The accent is in font 0 too, but goes with its base.
-        RunsCase{"AccentStaysWithHan", U"\u4E16\u0301a", {{0, 1}, {2, 0}}},
-        RunsCase{"AccentOnLatin", U"a\u0301", {{0, 0}}},
-        // No font maps U+100000: it stays with font 0, and so does its mark.
-        RunsCase{"UnmappedStaysWithFontZero", U"\u4E16\U00100000\u0301", {{0, 1}, {1, 0}}},
-        RunsCase{"SkinTone", U"a\U0001F600\U0001F3FBa", {{0, 0}, {1, 2}, {3, 0}}},
-        RunsCase{"ZwjSequence", U"\U0001F468\u200D\U0001F469a", {{0, 2}, {3, 0}}},
-        RunsCase{"VariationSelector", U"\U0001F600\uFE0Fa", {{0, 2}, {2, 0}}},
-        // Regional indicators pair up: JP from font 2, US from font 1, which
-        // maps U; one stray indicator starts a cluster of its own.
-        RunsCase{"FlagsPairUp",
-                 U"\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8\U0001F1EF",
-                 {{0, 2}, {2, 1}, {4, 2}}},
-        RunsCase{"HangulJamo", U"\u1112\u1161\u11ABa", {{0, 1}, {3, 0}}}),
+    ::testing::Values(RunsCase{"Empty", U"", {}}, RunsCase{"OneFont", U"abc d", {{0, 0}}},
+                      RunsCase{"HanBetweenLatin", U"a\u4E16\u754Cz", {{0, 0}, {1, 1}, {3, 0}}},
+                      RunsCase{"EmojiAfterSpace", U"a \U0001F600", {{0, 0}, {2, 2}}},
+                      // 'b' is in all three: the first font that has it wins.
+                      RunsCase{"FirstFontWins", U"\u4E16b", {{0, 1}, {1, 0}}},
+                      // The accent is in font 0 too, but goes with its base.
+                      RunsCase{"AccentStaysWithHan", U"\u4E16\u0301a", {{0, 1}, {2, 0}}},
+                      RunsCase{"AccentOnLatin", U"a\u0301", {{0, 0}}},
+                      // No font maps U+100000: it stays with font 0, and so does its mark.
+                      RunsCase{"UnmappedStaysWithFontZero", U"\u4E16\U00100000\u0301", {{0, 1}, {1, 0}}},
+                      RunsCase{"SkinTone", U"a\U0001F600\U0001F3FBa", {{0, 0}, {1, 2}, {3, 0}}},
+                      RunsCase{"ZwjSequence", U"\U0001F468\u200D\U0001F469a", {{0, 2}, {3, 0}}},
+                      RunsCase{"VariationSelector", U"\U0001F600\uFE0Fa", {{0, 2}, {2, 0}}},
+                      // Regional indicators pair up: JP from font 2, US from font 1, which
+                      // maps U; one stray indicator starts a cluster of its own.
+                      RunsCase{"FlagsPairUp",
+                               U"\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8\U0001F1EF",
+                               {{0, 2}, {2, 1}, {4, 2}}},
+                      RunsCase{"HangulJamo", U"\u1112\u1161\u11ABa", {{0, 1}, {3, 0}}}),
     [](const ::testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
 
 TEST(FontRuns, AsksOnlyUntilAFontMapsTheCharacter)

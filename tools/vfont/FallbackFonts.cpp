@@ -9,9 +9,9 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "TextAndFont.h"
 #include <memory>
 #include <new>
-#include "TextAndFont.h"
 
 #include <string>
 #include <vector>

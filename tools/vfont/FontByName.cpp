@@ -67,8 +67,8 @@ bool FindFontByName(const std::string& name, NamedFont& found)
     for (const auto& entry : installed) {
         const std::vector<std::string> faces = FaceNames(Stem(entry.first));
         for (std::size_t face = 0; face < faces.size(); ++face) {
-            const int match = Folded(entry.first) == wanted ? (face == 0 ? 3 : 0)
-                                                            : Match(wanted, faces[face]);
+            const int match =
+                Folded(entry.first) == wanted ? (face == 0 ? 3 : 0) : Match(wanted, faces[face]);
             if (match == 0 || match < best) continue;
             if (match == best && entry.second >= found.path) continue;
             best = match;
