@@ -22,6 +22,9 @@ namespace vfont {
 
 namespace {
 
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
 struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
@@ -38,7 +41,10 @@ std::vector<FontChoice> FontsCovering(const std::u32string& characters)
 {
     std::vector<FontChoice> fonts;
     if (characters.empty()) return fonts;
-    if (FcInit() == FcFalse) {
+    // A configuration of its own, released at the end, rather than FcInit's
+    // default one, which would live to the end of the process.
+    std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    if (config == nullptr) {
         throw ToolError(kExitFailure, "--fallback auto: fontconfig cannot read its configuration");
     }
     std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
@@ -47,11 +53,11 @@ std::vector<FontChoice> FontsCovering(const std::u32string& characters)
     if (wanted == nullptr || pattern == nullptr) throw std::bad_alloc();
     for (char32_t c : characters) FcCharSetAddChar(wanted.get(), static_cast<FcChar32>(c));
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
-        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+        FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result));
     if (sorted == nullptr) return fonts;
 
     std::u32string missing = characters;
