@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace Velquin {
 
@@ -23,6 +25,66 @@ constexpr double kMinimumSpacing = 8.0;
 // record, so that the ring is as close to its inset as the outline to its
 // curves.
 constexpr double kArcTolerance = 0.4;
+
+// Where a point of a ring lies inside an edge of the ring (the union's and
+// the offsetting's paths may touch so, one path's corner on another's
+// edge), the edge is split there: the mesh's pipeline splits it too, and a
+// ring's edges must be the same in both bands and the walls beside it.
+// Coordinates stay below 2^25, so the cross products are exact in double.
+void SplitEdgesAtTouchingPoints(GridPaths& ring)
+{
+    const std::size_t count = ring.PointCount();
+    std::vector<std::uint32_t> byX(count);
+    for (std::uint32_t i = 0; i < count; ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) { return ring.xy[2 * a] < ring.xy[2 * b]; });
+    // Per edge (by its first point), the points inside it, found by x.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> splits; // edge's first point, touching point
+    for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+        for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
+            const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
+            const std::int64_t ax = ring.xy[2 * a], ay = ring.xy[2 * a + 1];
+            const std::int64_t bx = ring.xy[2 * b], by = ring.xy[2 * b + 1];
+            const std::int64_t lowX = std::min(ax, bx), highX = std::max(ax, bx);
+            const std::int64_t lowY = std::min(ay, by), highY = std::max(ay, by);
+            auto it = std::lower_bound(byX.begin(), byX.end(), lowX,
+                                       [&](std::uint32_t i, std::int64_t x) { return ring.xy[2 * i] < x; });
+            for (; it != byX.end() && ring.xy[2 * *it] <= highX; ++it) {
+                const std::int64_t px = ring.xy[2 * *it], py = ring.xy[2 * *it + 1];
+                if (py < lowY || py > highY || (px == ax && py == ay) || (px == bx && py == by)) continue;
+                const double cross = static_cast<double>(bx - ax) * static_cast<double>(py - ay) -
+                                     static_cast<double>(by - ay) * static_cast<double>(px - ax);
+                if (cross == 0.0) splits.emplace_back(a, *it);
+            }
+        }
+    }
+    if (splits.empty()) {
+        return;
+    }
+    // Along each edge, its touching points in order from its first point.
+    std::sort(splits.begin(), splits.end(), [&](const auto& s, const auto& t) {
+        if (s.first != t.first) return s.first < t.first;
+        const std::int64_t ax = ring.xy[2 * s.first], ay = ring.xy[2 * s.first + 1];
+        const auto distance = [&](std::uint32_t i) {
+            return std::llabs(ring.xy[2 * i] - ax) + std::llabs(ring.xy[2 * i + 1] - ay);
+        };
+        return distance(s.second) < distance(t.second);
+    });
+    GridPaths split;
+    split.xy.reserve(ring.xy.size() + 2 * splits.size());
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+        for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
+            split.xy.push_back(ring.xy[2 * a]);
+            split.xy.push_back(ring.xy[2 * a + 1]);
+            for (; next < splits.size() && splits[next].first == a; ++next) {
+                split.xy.push_back(ring.xy[2 * splits[next].second]);
+                split.xy.push_back(ring.xy[2 * splits[next].second + 1]);
+            }
+        }
+        split.begin.push_back(static_cast<std::uint32_t>(split.PointCount()));
+    }
+    ring = std::move(split);
+}
 
 } // namespace
 
@@ -75,6 +137,7 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
     }
     rings.rings.emplace_back();
     UnionOfPaths(contours, rings.rings.back());
+    SplitEdgesAtTouchingPoints(rings.rings.back());
     rings.steps.push_back(0);
     if (rings.rings.back().PathCount() == 0) {
         return true;
@@ -110,6 +173,7 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
         const double tolerance = std::min(kArcTolerance * scale, spacing / 8.0);
         GridPaths ring;
         InsetRegion(rings.rings.front(), insets[kept[i]], tolerance, ring);
+        SplitEdgesAtTouchingPoints(ring);
         const bool empty = ring.PathCount() == 0;
         rings.rings.push_back(std::move(ring));
         rings.steps.push_back(kept[i]);
