@@ -76,6 +76,15 @@ struct RingPoint {
 bool TriangulateBand(const GridPaths& outer, const GridPaths* inner, double gridPerUnit,
                      std::vector<RingPoint>& triangles);
 
+// All kept rings triangulated at once (fewer points to the triangulator
+// than band by band: each ring goes in once), every ring's edges kept, and
+// each triangle sorted into its band: bands[r] between kept rings r and r +
+// 1, face inside the last, corners as for TriangulateBand. Returns false,
+// with bands and face unspecified, where the rings cross or a triangle
+// cannot be placed; TriangulateBand, band by band, then sorts it out.
+bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPoint>>& bands,
+                         std::vector<RingPoint>& face);
+
 // ---- 3. sides
 
 // The bevels and walls as points and triangles before their vertices are
@@ -94,7 +103,7 @@ struct SideSurface {
 
 // Appends the surface's vertices and triangles (to sideIndices) to the
 // mesh: the triangles around a point share a vertex, with the average of
-// their normals weighted by their angles there, as far as the surface turns
+// their normals weighted by their areas, as far as the surface turns
 // between neighbours by less than creaseAngle degrees and they lie on one
 // side of a seam.
 void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh);

@@ -1,8 +1,9 @@
 // The sides' vertices: around each point, its triangles fall into groups
 // that meet across gentle joints (a turn below the crease angle between
 // neighbours that share an edge through the point) on one side of the
-// ring's seam; each group is one vertex, with the angle-weighted average of
-// its triangles' normals.
+// ring's seam; each group is one vertex, with the area-weighted average of
+// its triangles' normals (the slivers that a band's triangulation leaves
+// along a ring then count for little).
 
 #include "solid/Bevel.h"
 
@@ -51,19 +52,15 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     const std::size_t triangleCount = surface.triangles.size() / 3;
     const std::size_t pointCount = p.size();
 
-    // Unit normals, and each corner's angle.
+    // Unit normals, and twice each triangle's area.
     std::vector<Direction> normal(triangleCount);
-    std::vector<double> angle(3 * triangleCount);
+    std::vector<double> area(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const std::uint32_t* corner = &surface.triangles[3 * t];
         const Direction face = Cross(Between(p[corner[0]], p[corner[1]]), Between(p[corner[0]], p[corner[2]]));
         const double length = Length(face);
         normal[t] = length > 0.0 ? Direction{face.x / length, face.y / length, face.z / length} : Direction{};
-        for (int c = 0; c < 3; ++c) {
-            const Direction a = Between(p[corner[c]], p[corner[(c + 1) % 3]]);
-            const Direction b = Between(p[corner[c]], p[corner[(c + 2) % 3]]);
-            angle[3 * t + c] = std::atan2(Length(Cross(a, b)), Dot(a, b));
-        }
+        area[t] = length;
     }
 
     // The corners at each point: cornersAt[begin[v] .. begin[v + 1]).
@@ -129,7 +126,7 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                 for (std::uint32_t j = 0; j < count; ++j) {
                     if (Root(parent, j) != root) continue;
                     const Direction& n = normal[corners[j] / 3];
-                    const double w = angle[corners[j]];
+                    const double w = area[corners[j] / 3];
                     sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
                 }
                 double length = Length(sum);

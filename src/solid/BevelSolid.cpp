@@ -94,11 +94,15 @@ bool AppendUnbevelled(const std::shared_ptr<VFontChar>& character, float divisor
 }
 
 // The rings' triangulations: per band between kept rings r and r + 1, then
-// the face inside the last ring. Where two rings cross after all (the grid
+// the face inside the last ring; all in one call of the triangulator where
+// that works, else band by band. Where two rings cross after all (the grid
 // could not keep them apart), the inner one goes (the outer one where the
 // inner is the last) and the bands are made again.
 bool TriangulateRings(BevelRings& rings, std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face)
 {
+    if (TriangulateAllRings(rings, bands, face)) {
+        return true;
+    }
     for (;;) {
         bands.assign(rings.rings.size() - 1, {});
         face.clear();

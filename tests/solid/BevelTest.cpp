@@ -127,6 +127,64 @@ TEST(BevelRound, ProfileStepsShareVerticesBelowTheCreaseAngle)
     }
 }
 
+double DistanceToOutline(const Velquin::GlyphOutline& outline, double x, double y, double divisor)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const VelquinTest::Segment& s : VelquinTest::OutlineSegments(outline)) {
+        const double ax = s.ax / divisor, ay = s.ay / divisor, bx = s.bx / divisor, by = s.by / divisor;
+        const double dx = bx - ax, dy = by - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(ax + t * dx - x, ay + t * dy - y));
+    }
+    return best;
+}
+
+// Every ring lies at its inset from the outline: its vertices within 1/64
+// pixel, on straight stretches, convex and concave curves, and on the round
+// arcs inside a right-angled inner corner. A smooth letter with both kinds
+// of curve, one with a hole and a tight bowl, and an L.
+TEST(BevelRings, LieAtTheirInsetsFromTheOutline)
+{
+    std::vector<std::pair<std::string, std::shared_ptr<VFontChar>>> records;
+    {
+        HandOutline outline;
+        outline.Contour(1, {0, 0, 3200, 0, 3200, 960, 960, 960, 960, 3200, 0, 3200});
+        records.emplace_back("L", outline.Record());
+    }
+    VFontLibraryFT library;
+    std::shared_ptr<VFontFT> face;
+    if (VelquinTest::FileExists(VelquinTest::kDejaVuSans)) {
+        face = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+        records.emplace_back("S", face->DecomposeSmooth(U'S', 0.1f));
+        records.emplace_back("g", face->DecomposeSmooth(U'g', 0.1f));
+    }
+    const VSolidStyle style = Style(8.0f, 2.0f, 1.5f, 4);
+    const double pi = 3.14159265358979323846;
+    const double pixel = 1.0; // output units at divisor 64
+    for (const auto& named : records) {
+        const VelquinTest::BevelCheck check = VelquinTest::CheckBevelledSolid(named.second, 64.0f, style);
+        ASSERT_EQ(check.problem, "") << named.first;
+        std::map<float, double> insetAt; // front ring heights
+        for (int k = 0; k <= 4; ++k) {
+            insetAt[static_cast<float>(-1.5 * (1.0 - (k == 4 ? 1.0 : std::sin(pi * k / 8.0))))] =
+                2.0 * (1.0 - std::cos(pi * k / 8.0));
+        }
+        std::size_t measured = 0;
+        const VSolidMesh& mesh = check.mesh;
+        std::set<std::pair<float, float>> seen;
+        for (std::size_t i = 1; i < mesh.sideIndices.size(); ++i) {
+            const vqk::Vector3& a = mesh.positions[mesh.sideIndices[i]];
+            const auto found = insetAt.find(a.z);
+            if (found == insetAt.end() || !seen.insert({a.x, a.y}).second) continue; // the back, or met before
+            const double vertex = DistanceToOutline(*named.second->outline, a.x, a.y, 64.0);
+            EXPECT_NEAR(vertex, found->second, pixel / 64) << named.first << " at z = " << a.z;
+            ++measured;
+        }
+        EXPECT_GT(measured, 30u) << named.first;
+    }
+}
+
 struct ShapeCase {
     std::string name;
     std::function<HandOutline()> outline;
