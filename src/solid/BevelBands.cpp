@@ -18,7 +18,11 @@ namespace {
 // exactly.
 class RingOutline : public GlyphOutline {
 public:
-    void Add(const GridPaths& ring, bool turnedOver, double unitsPerGrid)
+    // holesFilled: the ring's clockwise paths go in as filled contours too,
+    // where other rings around them fill their inside, so that no search
+    // for a hole point is made where there is none (the filling rule still
+    // keeps exactly the non-zero winding).
+    void Add(const GridPaths& ring, bool turnedOver, double unitsPerGrid, bool holesFilled = false)
     {
         for (std::size_t p = 0; p < ring.PathCount(); ++p) {
             const std::uint32_t begin = ring.begin[p];
@@ -40,7 +44,7 @@ public:
             contourRanges.push_back(first);
             contourRanges.push_back(last);
             // Counter-clockwise as it goes in: filled; clockwise: a hole.
-            contourKinds.push_back((doubledArea > 0.0) != turnedOver ? 1 : 0);
+            contourKinds.push_back(holesFilled || (doubledArea > 0.0) != turnedOver ? 1 : 0);
         }
     }
 };
@@ -80,7 +84,7 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     std::vector<std::uint32_t> ringOf;   // per outline point
     std::vector<std::uint32_t> firstOf{0}; // per ring, its first outline point
     for (std::size_t r = 0; r < ringCount; ++r) {
-        outline.Add(rings.rings[r], false, 1.0 / rings.gridPerUnit);
+        outline.Add(rings.rings[r], false, 1.0 / rings.gridPerUnit, r > 0);
         ringOf.resize(outline.points.size(), static_cast<std::uint32_t>(r));
         firstOf.push_back(static_cast<std::uint32_t>(outline.points.size()));
     }
