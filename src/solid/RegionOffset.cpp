@@ -2,7 +2,7 @@
 
 #include "solid/RegionOffset.h"
 
-#include <clipper.hpp>
+#include <polyclipping/clipper.hpp>
 
 namespace Velquin {
 
