@@ -281,7 +281,9 @@ public:
     // The same with the bevelled CharTo3DSolid's solids, appended to mesh:
     // each VGlyphMesh's firstIndex and indexCount are into mesh.faceIndices,
     // firstSideIndex and sideIndexCount into mesh.sideIndices; all indices
-    // count from the start of mesh.positions. Throws std::invalid_argument,
+    // count from the start of mesh.positions. Texture coordinates are each
+    // glyph's own, as CharTo3DSolid gives them (not moved with the glyph).
+    // Throws std::invalid_argument,
     // with mesh unchanged, as TextTo3DMesh does and for every style that
     // CharTo3DSolid refuses; std::length_error when the positions would
     // outgrow unsigned int indices (mesh is then as it was).
