@@ -78,9 +78,13 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
     const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
     std::vector<unsigned int> vertexOf(surface.triangles.size());
-    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> parent, ahead, behind, group;
     std::vector<std::uint8_t> afterSeam;
-    std::vector<std::uint32_t> group;
+    std::vector<Direction> sums;
+    // At most one vertex per corner.
+    mesh.positions.reserve(mesh.positions.size() + surface.triangles.size());
+    mesh.normals.reserve(mesh.normals.size() + surface.triangles.size());
+    mesh.texCoords.reserve(mesh.texCoords.size() + surface.triangles.size());
     unsigned int next = firstVertex;
     for (std::size_t v = 0; v < pointCount; ++v) {
         const std::uint32_t first = begin[v];
@@ -100,35 +104,43 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                 afterSeam[i] = cx * surface.seamDirection[2 * v] + cy * surface.seamDirection[2 * v + 1] >= 0.0;
             }
         }
+        // Each corner's two neighbours around the point: ahead its triangle's
+        // next vertex, behind its previous one. The triangle across the edge
+        // ahead of a corner is the one whose edge behind runs to the same
+        // vertex.
+        ahead.resize(count);
+        behind.resize(count);
         parent.resize(count);
-        std::iota(parent.begin(), parent.end(), 0u);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t ti = corners[i] / 3, ci = corners[i] % 3;
-            const std::uint32_t ai = surface.triangles[3 * ti + (ci + 1) % 3];
-            const std::uint32_t bi = surface.triangles[3 * ti + (ci + 2) % 3];
-            for (std::uint32_t j = i + 1; j < count; ++j) {
-                if (afterSeam[i] != afterSeam[j]) continue;
-                const std::uint32_t tj = corners[j] / 3, cj = corners[j] % 3;
-                const std::uint32_t aj = surface.triangles[3 * tj + (cj + 1) % 3];
-                const std::uint32_t bj = surface.triangles[3 * tj + (cj + 2) % 3];
-                const bool neighbours = ai == bj || bi == aj || ai == aj || bi == bj;
-                if (neighbours && Dot(normal[ti], normal[tj]) > creaseCosine) {
+            const std::uint32_t t = corners[i] / 3, c = corners[i] % 3;
+            ahead[i] = surface.triangles[3 * t + (c + 1) % 3];
+            behind[i] = surface.triangles[3 * t + (c + 2) % 3];
+            parent[i] = i;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            for (std::uint32_t j = 0; j < count; ++j) {
+                if (behind[j] != ahead[i] || j == i || afterSeam[i] != afterSeam[j]) continue;
+                if (Dot(normal[corners[i] / 3], normal[corners[j] / 3]) > creaseCosine) {
                     parent[Root(parent, i)] = Root(parent, j);
                 }
             }
         }
+        // One vertex per group, its normal the area-weighted sum of its
+        // triangles'.
+        sums.assign(count, Direction{});
         group.assign(count, 0xFFFFFFFFu);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t root = Root(parent, i);
+            parent[i] = Root(parent, i);
+            const Direction& n = normal[corners[i] / 3];
+            const double w = area[corners[i] / 3];
+            Direction& sum = sums[parent[i]];
+            sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t root = parent[i];
             if (group[root] == 0xFFFFFFFFu) {
                 group[root] = next++;
-                Direction sum;
-                for (std::uint32_t j = 0; j < count; ++j) {
-                    if (Root(parent, j) != root) continue;
-                    const Direction& n = normal[corners[j] / 3];
-                    const double w = area[corners[j] / 3];
-                    sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
-                }
+                Direction sum = sums[root];
                 double length = Length(sum);
                 if (!(length > 0.0)) {
                     sum = normal[corners[i] / 3];
