@@ -2,6 +2,9 @@
 
 #include FT_OUTLINE_H
 
+#include <velquin/VFontChar.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +113,65 @@ const std::vector<wchar_t>& BenchCharacters(const BenchFont& font)
         }
     }
     return lists.emplace(font.path, std::move(characters)).first->second;
+}
+
+const std::vector<ManyContourGlyph>& InstalledManyContourGlyphs()
+{
+    static const std::vector<ManyContourGlyph> glyphs = [] {
+        const ManyContourGlyph candidates[] = {
+            {{"AegeanFFFF3", "/usr/share/fonts/truetype/ancient-scripts/Aegean_hint.ttf"}, 0xFFFF3},
+            {{"CretanF23F8", "/usr/share/fonts/truetype/ancient-scripts/Cretan_hint.ttf"}, 0xF23F8},
+        };
+        std::vector<ManyContourGlyph> found;
+        for (const ManyContourGlyph& glyph : candidates) {
+            if (std::ifstream(glyph.font.path, std::ios::binary).good()) {
+                found.push_back(glyph);
+            } else {
+                std::fprintf(stderr, "bench: %s not installed (run scripts/setup); skipped\n",
+                             glyph.font.path);
+            }
+        }
+        return found;
+    }();
+    return glyphs;
+}
+
+std::shared_ptr<Velquin::VFontChar> ManyContourRecord(const ManyContourGlyph& glyph)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontChar> record =
+        OpenLibraryFont(library, glyph.font)->Decompose(static_cast<wchar_t>(glyph.codePoint));
+    if (record == nullptr || record->outline->points.empty()) {
+        Fail("the glyph of many contours has no points", glyph.font.path);
+    }
+    return record;
+}
+
+std::shared_ptr<Velquin::VFontChar> MedianGlyphRecord()
+{
+    static const std::shared_ptr<Velquin::VFontChar> median = [] {
+        const BenchFont dejaVu{"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+        if (!std::ifstream(dejaVu.path, std::ios::binary).good()) {
+            Fail("the median glyph's font is not installed", dejaVu.path);
+        }
+        Velquin::VFontLibraryFT library;
+        std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, dejaVu);
+        std::vector<std::shared_ptr<Velquin::VFontChar>> records;
+        for (wchar_t character : BenchCharacters(dejaVu)) {
+            std::shared_ptr<Velquin::VFontChar> record = opened->Decompose(character);
+            if (!record->outline->points.empty()) {
+                records.push_back(record);
+            }
+        }
+        std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+            return a->outline->points.size() < b->outline->points.size();
+        });
+        // The first of the median count, in code order.
+        const std::size_t count = records[records.size() / 2]->outline->points.size();
+        return *std::find_if(records.begin(), records.end(),
+                             [count](const auto& r) { return r->outline->points.size() == count; });
+    }();
+    return median;
 }
 
 } // namespace VelquinBench

@@ -54,6 +54,27 @@ std::shared_ptr<Velquin::VFontFT> OpenLibraryFont(Velquin::VFontLibraryFT& libra
 // an outline, or no fill orientation), which Decompose throws for.
 const std::vector<wchar_t>& BenchCharacters(const BenchFont& font);
 
+// A glyph of hundreds of contours, whose cost per point is set against that
+// of a glyph of ordinary size.
+struct ManyContourGlyph {
+    BenchFont font; // label names the font and the code point
+    char32_t codePoint;
+};
+
+// Aegean U+FFFF3 (479 contours, 7,400 points) and Cretan U+F23F8 (607
+// contours, 7,637 points) from fonts-ancient-scripts; only the installed
+// ones.
+const std::vector<ManyContourGlyph>& InstalledManyContourGlyphs();
+
+// Decompose's record of the glyph at kPixelHeight; fails the run where it
+// has no points.
+std::shared_ptr<Velquin::VFontChar> ManyContourRecord(const ManyContourGlyph& glyph);
+
+// The ordinary glyph: Decompose's record of the DejaVu Sans character with
+// the median point count among BenchCharacters (the first such in code
+// order; 'C', 26 points). Fails the run where DejaVu Sans is missing.
+std::shared_ptr<Velquin::VFontChar> MedianGlyphRecord();
+
 } // namespace VelquinBench
 
 #endif

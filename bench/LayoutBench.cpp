@@ -1,9 +1,11 @@
 // LayOutText against the bare FriBiDi and HarfBuzz calls it wraps, on one
-// paragraph (one line, no breaks).
+// paragraph (one line, no breaks); and a long paragraph wrapped to a width
+// against the same paragraph laid out as one line.
 #include "BenchRegistry.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
+#include <velquin/VTextStyle.h>
 
 #include <fribidi.h>
 #include <hb-ft.h>
@@ -29,6 +31,26 @@ const std::string kMixed =
     "\xD7\x94\xD7\x91\xD7\x90 (welcome) sit in a left-to-right paragraph, as do numbers such as "
     "2024 and names like \xD7\x99\xD7\xA8\xD7\x95\xD7\xA9\xD7\x9C\xD7\x99\xD7\x9D and Tel Aviv; "
     "each Hebrew run is shaped right to left and put in its place by the bidi algorithm.";
+
+// Latin with Arabic phrases: the Arabic runs join, so they neither take
+// letter spacing nor break inside a word.
+const std::string kLatinArabic =
+    "The greeting \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+    "\xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 (hello, world) opens many "
+    "a first program, and the words \xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8 (book) and "
+    "\xD9\x85\xD9\x83\xD8\xAA\xD8\xA8\xD8\xA9 (library) share their root; a paragraph "
+    "that mixes the two scripts is set left to right with its Arabic runs right to left. ";
+
+// text repeated to at least `length` bytes, ending at a space.
+std::string Repeated(const std::string& text, std::size_t length)
+{
+    std::string out;
+    while (out.size() < length) {
+        out += text;
+        out += ' ';
+    }
+    return out;
+}
 
 // One run of the paragraph as LayOutText finds it, found once before timing
 // so that the bare side shapes exactly the same runs.
@@ -174,6 +196,31 @@ void BareShapeAndOrder(benchmark::State& state, const BenchFont& font, const std
     SetItemsPerPass(state, static_cast<double>(glyphs));
 }
 
+// A paragraph of about 2,000 characters wrapped at about 60 characters
+// (their mean advance from the unwrapped layout), against the same layout
+// without the width.
+void LayOutWrapped(benchmark::State& state, const BenchFont& font, const std::string& text,
+                   bool wrap)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    const std::string paragraph = Repeated(text, 2000);
+    Velquin::VTextStyle style;
+    if (wrap) {
+        const Velquin::VTextLayout line = opened->LayOutText(paragraph);
+        const float characters = static_cast<float>(line.glyphs.size());
+        style.maxWidth = line.lines.at(0).right / characters * 60.0f;
+    }
+    benchmark::DoNotOptimize(opened->LayOutText(paragraph, style)); // warm
+    for (auto _ : state) {
+        const CountedPass counted;
+        benchmark::DoNotOptimize(opened->LayOutText(paragraph, style));
+    }
+    const Velquin::VTextLayout laidOut = opened->LayOutText(paragraph, style);
+    SetItemsPerPass(state, static_cast<double>(laidOut.glyphs.size()));
+    state.counters["lines"] = static_cast<double>(laidOut.lines.size());
+}
+
 const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
         RegisterPair("layout", font, "library",
@@ -187,6 +234,21 @@ const bool registered = [] {
             RegisterPair("layout_mixed", font, "bare", [](benchmark::State& s, const BenchFont& f) {
                 BareShapeAndOrder(s, f, kMixed);
             });
+            // The bare side of these is the library's own unwrapped layout.
+            RegisterPair("layout_wrap", font, "library", [](benchmark::State& s, const BenchFont& f) {
+                LayOutWrapped(s, f, kLatin, true);
+            });
+            RegisterPair("layout_wrap", font, "bare", [](benchmark::State& s, const BenchFont& f) {
+                LayOutWrapped(s, f, kLatin, false);
+            });
+            RegisterPair("layout_wrap_arabic", font, "library",
+                         [](benchmark::State& s, const BenchFont& f) {
+                             LayOutWrapped(s, f, kLatinArabic, true);
+                         });
+            RegisterPair("layout_wrap_arabic", font, "bare",
+                         [](benchmark::State& s, const BenchFont& f) {
+                             LayOutWrapped(s, f, kLatinArabic, false);
+                         });
         }
     }
     return true;

@@ -1,5 +1,6 @@
 // CharTo3DMesh against one bare triangulate call on the graph it hands Triangle,
-// GLU's tessellator on the same contours, and CharTo3DSegements per edge.
+// GLU's tessellator on the same contours, and CharTo3DSegements per edge; and
+// per point, glyphs of hundreds of contours against a glyph of ordinary size.
 // The outlines are extracted once, outside every timing.
 #include "BareTriangle.h"
 #include "BenchRegistry.h"
@@ -182,6 +183,23 @@ void BareSegmentLoop(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, corpus.edges);
 }
 
+// CharTo3DMesh of one glyph, per point.
+void CharTo3DMeshPerPoint(benchmark::State& state, const std::shared_ptr<Velquin::VFontChar>& record)
+{
+    std::vector<vqk::Vector3> vertices;
+    std::vector<unsigned int> indices;
+    // The first call after the records are made pays for glibc consolidating
+    // the memory freed on the way, which is no part of what a point costs.
+    Velquin::VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices);
+    for (auto _ : state) {
+        const CountedPass counted;
+        vertices.clear();
+        Velquin::VFontFT::CharTo3DMesh(record, 64.0f, vertices, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+    SetItemsPerPass(state, static_cast<double>(record->outline->points.size()));
+}
+
 const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
         RegisterPair("mesh", font, "library", CharTo3DMesh<>);
@@ -192,6 +210,14 @@ const bool registered = [] {
         RegisterPair("segments", font, "bare", BareSegmentLoop);
         RegisterPair("mesh_smooth", font, "library", CharTo3DMesh<true>);
         RegisterPair("mesh_smooth", font, "bare", BareTriangulateCleaned<true>);
+    }
+    for (const ManyContourGlyph& glyph : InstalledManyContourGlyphs()) {
+        RegisterPair("mesh_many_contours", glyph.font, "library", [glyph](benchmark::State& state, const BenchFont&) {
+            CharTo3DMeshPerPoint(state, ManyContourRecord(glyph));
+        });
+        RegisterPair("mesh_many_contours", glyph.font, "bare", [](benchmark::State& state, const BenchFont&) {
+            CharTo3DMeshPerPoint(state, MedianGlyphRecord());
+        });
     }
     return true;
 }();

@@ -1,6 +1,7 @@
 // CharTo3DSolid against CharTo3DMesh on the same records: what the caps,
-// walls and normals add to the triangulation they are built on. The outlines
-// are extracted once, outside every timing.
+// walls and normals add to the triangulation they are built on; and per
+// point, glyphs of hundreds of contours against a glyph of ordinary size. The
+// outlines are extracted once, outside every timing.
 #include "BenchRegistry.h"
 
 #include <velquin/VFontFT.h>
@@ -106,6 +107,25 @@ void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(records.size()));
 }
 
+// CharTo3DSolid of one glyph, per point.
+void CharTo3DSolidPerPoint(benchmark::State& state, const std::shared_ptr<Velquin::VFontChar>& record)
+{
+    std::vector<vqk::Vector3> vertices;
+    std::vector<vqk::Vector3> normals;
+    std::vector<unsigned int> indices;
+    // The first call after the records are made pays for glibc consolidating
+    // the memory freed on the way, which is no part of what a point costs.
+    Velquin::VFontFT::CharTo3DSolid(record, 64.0f, kDepth, kCreaseAngle, vertices, normals, indices);
+    for (auto _ : state) {
+        const CountedPass counted;
+        vertices.clear();
+        normals.clear();
+        Velquin::VFontFT::CharTo3DSolid(record, 64.0f, kDepth, kCreaseAngle, vertices, normals, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+    SetItemsPerPass(state, static_cast<double>(record->outline->points.size()));
+}
+
 const bool registered = [] {
     for (const BenchFont& font : InstalledFonts()) {
         RegisterPair("solid", font, "library", CharTo3DSolid<false>);
@@ -114,6 +134,14 @@ const bool registered = [] {
         RegisterPair("solid_smooth", font, "bare", CharTo3DMesh<true>);
         RegisterPair("solid_bevel", font, "library", CharTo3DSolidBevelled);
         RegisterPair("solid_bevel", font, "bare", CharTo3DMesh<true>);
+    }
+    for (const ManyContourGlyph& glyph : InstalledManyContourGlyphs()) {
+        RegisterPair("solid_many_contours", glyph.font, "library", [glyph](benchmark::State& state, const BenchFont&) {
+            CharTo3DSolidPerPoint(state, ManyContourRecord(glyph));
+        });
+        RegisterPair("solid_many_contours", glyph.font, "bare", [](benchmark::State& state, const BenchFont&) {
+            CharTo3DSolidPerPoint(state, MedianGlyphRecord());
+        });
     }
     return true;
 }();

@@ -7,13 +7,17 @@
 //   the rest    the text, as it is
 // Text that is not UTF-8 must throw std::invalid_argument and nothing else;
 // other text gives a layout that keeps the record's promises
-// (LayoutCheck.h), and the same layout a second time.
+// (LayoutCheck.h), and the same layout a second time. The text is then laid
+// out again with a style that byte 0 and the text's length choose (a width
+// from 1 to 256 px, an alignment, a direction, letter spacing), whose lines
+// must cover the text in order, each glyph inside its line's bytes.
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
 #include "FuzzInput.h"
 #include "LayoutCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +72,47 @@ bool SameLayout(const VTextLayout& a, const VTextLayout& b)
     return true;
 }
 
+// A style from what the input already holds, so that the seeds stay as they are.
+VTextStyle StyleFor(std::uint8_t options, std::size_t length)
+{
+    VTextStyle style;
+    style.maxWidth = 64.0f * static_cast<float>(1 + (length * 37 + options) % 256);
+    style.align = static_cast<VTextAlign>(options % 6);
+    style.direction = static_cast<VTextDirection>((options >> 3) % 3);
+    style.letterSpacing = static_cast<float>(static_cast<int>(length % 5) - 2) * 32.0f;
+    style.lineSpacing = 1.0f + static_cast<float>(options % 3) / 2.0f;
+    return style;
+}
+
+void CheckStyledLayout(const VTextLayout& layout, const std::string& text)
+{
+    VelquinFuzz::Require(!layout.lines.empty(), "a styled layout has no line");
+    std::size_t nextGlyph = 0, nextByte = 0;
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        const VTextLine& line = layout.lines[l];
+        VelquinFuzz::Require(line.firstGlyph == nextGlyph && line.textBegin == nextByte &&
+                                 line.textEnd >= line.textBegin && line.textEnd <= text.size(),
+                             "styled lines do not follow each other through the text");
+        VelquinFuzz::Require(std::isfinite(line.left) && std::isfinite(line.right) &&
+                                 line.left <= line.right,
+                             "a styled line's extent is not finite");
+        VelquinFuzz::Require(!line.wrapped || l + 1 < layout.lines.size(),
+                             "the last line says it wraps");
+        for (std::size_t g = nextGlyph; g < nextGlyph + line.glyphCount; ++g) {
+            const VLaidOutGlyph& glyph = layout.glyphs.at(g);
+            VelquinFuzz::Require(glyph.line == static_cast<int>(l) && glyph.cluster >= line.textBegin &&
+                                     glyph.cluster < line.textEnd,
+                                 "a styled glyph lies outside its line's text");
+            VelquinFuzz::Require(std::isfinite(glyph.x) && std::isfinite(glyph.advanceX),
+                                 "a styled glyph position is not finite");
+        }
+        nextGlyph += line.glyphCount;
+        nextByte = line.textEnd;
+    }
+    VelquinFuzz::Require(nextGlyph == layout.glyphs.size() && nextByte == text.size(),
+                         "styled lines leave glyphs or text out");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -85,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VelquinFuzz::CheckLayout(layout, text);
     VelquinFuzz::Require(SameLayout(layout, font->LayOutText(text)),
                          "the same text laid out twice differs");
+    CheckStyledLayout(font->LayOutText(text, StyleFor(options, text.size())), text);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <velquin/VFaceMetrics.h>
 #include <velquin/VSolidMesh.h>
 #include <velquin/VTextLayout.h>
+#include <velquin/VTextStyle.h>
 #include <vqk/Vector3.h>
 
 #include <memory>
@@ -30,7 +31,9 @@ class VFontFTImpl;
 //   coordinates, faces and sides apart);
 // - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap,
 //   CreateCharDistanceField, CreateGlyphDistanceField;
-// - text: LayOutText, TextTo3DMesh, TextTo3DSolid (also with a VSolidStyle).
+// - text: LayOutText (also with a VTextStyle: wrapping, alignment, spacing,
+//   features, language, direction), TextTo3DMesh, TextTo3DSolid (each also
+//   with a VTextStyle), TextTo3DSolid with a VSolidStyle.
 //
 // Failures. The original operations keep their contract: a null pointer
 // where nothing can be made (Decompose of the space, a bitmap that cannot be
@@ -251,8 +254,40 @@ public:
     // lacks show its missing glyph. Throws std::invalid_argument for text that
     // is not UTF-8 (overlong forms, surrogates and codes above U+10FFFF
     // included), std::length_error for a line of more than INT_MAX
-    // characters.
+    // characters. The same as LayOutText(utf8, VTextStyle()).
     VTextLayout LayOutText(const std::string& utf8);
+
+    // The text set as style says (see VTextStyle):
+    // - maxWidth above 0 wraps each paragraph at the break opportunities of
+    //   the Unicode line-breaking algorithm (ICU): a line takes as many whole
+    //   segments as fit, the spaces at the end of a wrapped line hang (they
+    //   do not count), and a segment wider than maxWidth alone overflows.
+    //   Each paragraph is shaped once; a line whose ends cut glyphs HarfBuzz
+    //   marks unsafe to break is shaped again. Bidi levels come from the
+    //   whole paragraph, and each line is reordered on its own.
+    // - align, within W (maxWidth if set, else the widest line without its
+    //   hanging spaces): Left starts a line at x = 0, Right ends it at W,
+    //   Center centres it; Start and End are Left and Right in a left-to-right
+    //   paragraph and the other way round in a right-to-left one; Justify
+    //   widens the word separators of wrapped lines evenly to fill W (others,
+    //   and lines without a separator, at Start). Each line's left and right
+    //   follow its glyphs.
+    // - line k's baseline is at -k * lineSpacing * the font's line height;
+    //   letterSpacing goes after every grapheme cluster but a line's last,
+    //   except between letters of a joining script (Arabic, Syriac, N'Ko,
+    //   Mongolian, ...), into the advance of the glyph before the gap; with
+    //   letter spacing, optional ligatures (liga, clig, dlig) are off unless
+    //   features turns them on.
+    // - features and language go to HarfBuzz for every run; direction, when
+    //   not Auto, is every paragraph's base direction.
+    // Each line's textBegin and textEnd give its bytes (its line break or
+    // hanging spaces included); wrapped says it ends at a wrap.
+    // Throws std::invalid_argument for text that is not UTF-8, a features
+    // string HarfBuzz cannot parse, a maxWidth that is not finite or is
+    // negative, a letterSpacing that is not finite or a lineSpacing that is
+    // not finite or not above 0; std::length_error for a line of more than
+    // INT_MAX characters, or wrapped text of more than INT32_MAX bytes.
+    VTextLayout LayOutText(const std::string& utf8, const VTextStyle& style);
 
     // Lays the text out, decomposes each glyph smoothly (tolerance as for
     // DecomposeGlyph), triangulates it with CharTo3DMesh at divisor and moves
@@ -268,6 +303,10 @@ public:
     // indices (the vectors are then as they were).
     VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                            std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
+    // The same with the text laid out as style says (LayOutText's throws too).
+    VTextMesh TextTo3DMesh(const std::string& utf8, const VTextStyle& style, float tolerance,
+                           float divisor, std::vector<vqk::Vector3>& vertices,
+                           std::vector<unsigned int>& indices);
 
     // The same with CharTo3DSolid's solids (depth and creaseAngle as there):
     // vertices and normals get one entry each per vertex. Throws
@@ -275,6 +314,12 @@ public:
     // finite or not above 0 or a crease angle outside 0 to 180.
     VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor, float depth,
                             float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                            std::vector<vqk::Vector3>& normals,
+                            std::vector<unsigned int>& indices);
+    // The same with the text laid out as style says (LayOutText's throws too).
+    VTextMesh TextTo3DSolid(const std::string& utf8, const VTextStyle& style, float tolerance,
+                            float divisor, float depth, float creaseAngle,
+                            std::vector<vqk::Vector3>& vertices,
                             std::vector<vqk::Vector3>& normals,
                             std::vector<unsigned int>& indices);
 
@@ -289,6 +334,7 @@ public:
     // outgrow unsigned int indices (mesh is then as it was).
     VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
                             const VSolidStyle& style, VSolidMesh& mesh);
+
 private:
     friend class VFontFTAccess;
     std::shared_ptr<VFontFTImpl> impl;

@@ -11,7 +11,8 @@ namespace Velquin {
 
 // One glyph of laid-out text. Units: 26.6 as float (64 = 1 pixel) at the
 // font's pixel size when the text was laid out; y up; the first line's
-// baseline at y = 0, each later line one line height lower.
+// baseline at y = 0, each later line one line height lower (times the
+// style's lineSpacing).
 struct VLaidOutGlyph {
     unsigned int glyphIndex = 0;  // in the font (0 is its missing glyph)
     std::size_t cluster = 0;      // byte offset in the UTF-8 text of the first character it shows
@@ -21,13 +22,16 @@ struct VLaidOutGlyph {
 };
 
 // One line, as laid out: its glyphs are glyphs[firstGlyph, firstGlyph +
-// glyphCount). Every line starts at the left, x = 0; left and right are the
-// smallest and largest x of the pen's travel along it (left = right = 0 for
-// an empty line), in the units of VLaidOutGlyph.
+// glyphCount). Every line starts at the left, x = 0, unless the style aligns
+// it otherwise; left and right are the smallest and largest x of the pen's
+// travel along it (left = right = where it stands for an empty line), in
+// the units of VLaidOutGlyph.
 struct VTextLine {
     float baseline = 0;
     float left = 0, right = 0;
     std::size_t firstGlyph = 0, glyphCount = 0;
+    std::size_t textBegin = 0, textEnd = 0; // bytes of the text on it, its line break or wrapped spaces included
+    bool wrapped = false;                   // it ends at a wrap, not at a line break or the text's end
 };
 
 // Shaped text in lines. Plain value record; holds no reference to the font.

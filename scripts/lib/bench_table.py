@@ -42,6 +42,11 @@ PAIRS = [
      "brackets and levels + hb_shape of each run on a HarfBuzz FreeType font"),
     ("layout_mixed", "glyph", {"*": 1.15},
      "the same on a paragraph of Latin with Hebrew words (reordered: fribidi_reorder_line)"),
+    ("layout_wrap", "glyph", {"*": 1.25},
+     "LayOutText of a 2,000-character Latin paragraph wrapped at about 60 characters vs the "
+     "same paragraph laid out as one line"),
+    ("layout_wrap_arabic", "glyph", {"*": 1.25},
+     "the same on a paragraph of Latin with Arabic phrases"),
     ("solid", "char", {"*": 1.30},
      "CharTo3DSolid (depth 8 px, crease angle 30) vs CharTo3DMesh on the same record: what "
      "the two caps, the walls and their normals add to the triangulation"),
@@ -50,6 +55,12 @@ PAIRS = [
     ("solid_bevel", "char", {"*": 6.0},
      "CharTo3DSolid with a VSolidStyle (depth 8 px, bevel 1 px wide and deep, 4 segments) vs "
      "CharTo3DMesh on the same DecomposeSmooth record (1/16 pixel)"),
+    ("mesh_many_contours", "point", {"*": 2.0},
+     "CharTo3DMesh of a glyph of hundreds of contours (fonts-ancient-scripts: Aegean U+FFFF3, "
+     "479 contours, 7,400 points; Cretan U+F23F8, 607 contours, 7,637 points) vs CharTo3DMesh of "
+     "DejaVu Sans's glyph of median point count ('C', 26 points), both per point"),
+    ("solid_many_contours", "point", {"*": 2.0},
+     "the same pair with CharTo3DSolid (depth 8 px, crease angle 30)"),
     ("segments", "edge", None,
      "CharTo3DSegements vs a plain loop appending the same vertices"),
     ("sdf", "char", {"*": 0.05},
@@ -66,7 +77,8 @@ LIBRARY_OF = {"mesh_own_switches": "mesh"}
 CACHE_TARGET_NS = 15.0
 # Pairs whose target is set in instructions: with --instructions, "met" is
 # judged on the Ir ratio (marked "Ir") rather than on time.
-INSTRUCTION_TARGETS = {"layout", "layout_mixed", "smooth_first", "bitmap", "mesh", "mesh_smooth",
+INSTRUCTION_TARGETS = {"layout", "layout_mixed", "layout_wrap", "layout_wrap_arabic", "smooth_first",
+                       "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours",
                        "solid_bevel"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}

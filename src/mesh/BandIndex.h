@@ -63,16 +63,11 @@ public:
     const std::size_t* begin(double v) const { return members_.data() + begin_[Band(v)]; }
     const std::size_t* end(double v) const { return members_.data() + begin_[Band(v) + 1]; }
 
-private:
-    void SetBandWidth()
-    {
-        width_ = (high_ - low_) / static_cast<double>(bands_);
-        if (!(width_ > 0.0) || !std::isfinite(width_)) {
-            bands_ = 1;
-            width_ = 1.0;
-        }
-    }
-
+    // The bands one by one, 0 ... Bands() - 1 in increasing coordinate: Band
+    // grows with v, and an item with range [l, h] is in bands Band(l) ...
+    // Band(h) and no other, so that the bands Band(l) ... Band(h) hold every
+    // item whose range meets [l, h].
+    std::size_t Bands() const { return bands_; }
     std::size_t Band(double v) const
     {
         const double position = (v - low_) / width_;
@@ -83,6 +78,18 @@ private:
             return bands_ - 1;
         }
         return static_cast<std::size_t>(position);
+    }
+    const std::size_t* BandBegin(std::size_t band) const { return members_.data() + begin_[band]; }
+    const std::size_t* BandEnd(std::size_t band) const { return members_.data() + begin_[band + 1]; }
+
+private:
+    void SetBandWidth()
+    {
+        width_ = (high_ - low_) / static_cast<double>(bands_);
+        if (!(width_ > 0.0) || !std::isfinite(width_)) {
+            bands_ = 1;
+            width_ = 1.0;
+        }
     }
 
     template <typename Range>

@@ -1,6 +1,7 @@
 #include "mesh/HolePoints.h"
 
 #include "mesh/BandIndex.h"
+#include "mesh/RayClearance.h"
 #include "mesh/WorkBudget.h"
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 namespace Velquin {
 namespace {
 
-// Segment visits of the hole-point search of one outline before it gives up
-// (about a tenth of a second; every glyph of the test fonts needs far less).
+// Segment visits of the hole-point search of one outline before it gives up,
+// each ray beside a segment counted as a scan of every segment whatever the
+// bands spare it (at most about a tenth of a second; every glyph of the test
+// fonts needs far less).
 // A hole left without a point is still removed, by RemoveUnfilledTriangles,
 // only at the cost of triangulating it.
 constexpr std::size_t kMaxHoleSearchVisits = std::size_t{1} << 25;
@@ -22,20 +25,16 @@ constexpr std::size_t kMaxHoleSearchVisits = std::size_t{1} << 25;
 constexpr std::size_t kBandedFrom = 256;
 constexpr std::size_t kMaxBands = 256;
 
-// A segment's endpoints, copied out of the graph's index and coordinate
-// arrays: the searches below read every segment many times over.
-struct SegmentEnds {
-    Point a;
-    Point b;
-};
-
 // What the hole-point search reads: the segments (their ends in order of
-// index), their bands along y where there are many, and the budget.
+// index, copied out of the graph's index and coordinate arrays, which the
+// searches below read many times over), their bands along y where there are
+// many, and the budget.
 struct HoleSearch {
     const TriangulationInput& input;
     SegmentView segments;
     const SegmentEnds* ends;
     const BandIndex* bands;
+    const SegmentRays* rays;
     WorkBudget& budget;
 };
 
@@ -164,58 +163,6 @@ bool IsHoleRegionPoint(const RaySurvey& survey)
     return !survey.onBoundary && survey.totalWinding == 0 && survey.contourWinding != 0;
 }
 
-// Distances along origin + t * direction and origin - t * direction to the
-// first segment other than the given one; infinity where the ray meets none.
-struct RayClearance {
-    double forward;
-    double backward;
-};
-
-// One scan serves both rays: for the direction negated, the denominator and
-// t below change sign exactly and u stays as it is, so that each ray sees
-// the values that a scan of its own would compute. The caller wants a ray's
-// distance only where half of it is more than bestRoom: the scan ends once
-// both rays have met a segment that close.
-RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, std::size_t ownSegment,
-                       double bestRoom)
-{
-    const std::size_t count = search.segments.Count();
-    RayClearance nearest{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    bool forwardClose = false;
-    bool backwardClose = false;
-    for (std::size_t s = 0; s < count; ++s) {
-        if (s == ownSegment) {
-            continue;
-        }
-        const Point a = search.ends[s].a;
-        const Point b = search.ends[s].b;
-        const double ex = b.x - a.x;
-        const double ey = b.y - a.y;
-        const double denominator = Cross(direction.x, direction.y, ex, ey);
-        if (denominator == 0.0) {
-            continue;
-        }
-        const double ox = a.x - origin.x;
-        const double oy = a.y - origin.y;
-        const double u = Cross(ox, oy, direction.x, direction.y) / denominator;
-        if (!(u >= 0.0 && u <= 1.0)) {
-            continue;
-        }
-        const double t = Cross(ox, oy, ex, ey) / denominator;
-        if (t > 0.0) {
-            nearest.forward = std::min(nearest.forward, t);
-            forwardClose = forwardClose || t * 0.5 <= bestRoom;
-        } else if (-t > 0.0) {
-            nearest.backward = std::min(nearest.backward, -t);
-            backwardClose = backwardClose || -t * 0.5 <= bestRoom;
-        }
-        if (forwardClose && backwardClose) {
-            break;
-        }
-    }
-    return nearest;
-}
-
 // Tries the points beside segment s, halfway to the next segment across
 // from its middle, first on the side where the contour's inside lies
 // (innerSide: 1 left, -1 right), then on the other; keeps one that lies
@@ -224,15 +171,14 @@ RayClearance Clearance(const HoleSearch& search, Point origin, Point direction, 
 bool TryBesideSegment(const HoleSearch& search, std::size_t contour, std::size_t s, double innerSide, Point& found,
                       double& bestRoom)
 {
-    const Point a = search.ends[s].a;
-    const Point b = search.ends[s].b;
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-    // The other side's normal is this one negated, exactly.
-    const Point inner{-(b.y - a.y) / length * innerSide, (b.x - a.x) / length * innerSide};
-    // Each side is charged a scan of all segments, as if it had its own.
+    const NormalRay ray = NormalRayOf(search.ends[s], innerSide);
+    const Point middle = ray.origin;
+    const Point inner = ray.direction;
+    // Each side is charged a scan of all segments, as if it had its own and
+    // whatever the bands spare, so that where the search gives up does not
+    // depend on how the segments lie.
     search.budget.Spend(search.segments.Count());
-    const RayClearance clearance = Clearance(search, middle, inner, s, bestRoom);
+    const RayClearance clearance = search.rays->Clearance(ray, s, bestRoom);
     for (const bool innerFirst : {true, false}) {
         if (!innerFirst) {
             search.budget.Spend(search.segments.Count());
@@ -323,11 +269,13 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
         });
     }
     WorkBudget budget(kMaxHoleSearchVisits);
-    HoleSearch search{cleaned.input, segments, nullptr, bands.get(), budget};
-    // The search beside a contour's segments reads every segment a dozen
-    // times over, from a copy of their ends made when it first runs; one
-    // survey of the average reads them once and is cheaper without.
+    HoleSearch search{cleaned.input, segments, nullptr, bands.get(), nullptr, budget};
+    // The search beside a contour's segments reads the segments many times
+    // over, from a copy of their ends (and, for its rays, the segments by
+    // direction) made when it first runs; one survey of the average reads
+    // them once and is cheaper without.
     std::unique_ptr<SegmentEnds[]> ends;
+    std::unique_ptr<SegmentRays> rays;
     auto copyEnds = [&] {
         if (ends) {
             return;
@@ -337,6 +285,8 @@ void AddHolePoints(const GlyphOutline& outline, CleanedOutline& cleaned)
             ends[s] = {segments.From(s), segments.To(s)};
         }
         search.ends = ends.get();
+        rays = std::make_unique<SegmentRays>(ends.get(), segments.Count(), bands.get());
+        search.rays = rays.get();
     };
     for (std::size_t c = 0; c < contours && !budget.Exhausted(); ++c) {
         const std::size_t begin = cleaned.contourSegmentBegin[c];

@@ -41,11 +41,11 @@ std::string Narrow(const std::wstring& message)
 // where they went, Mark() and Restore() keep and bring back the caller's
 // sizes.
 template <class Sink>
-VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, float tolerance,
-                    float divisor, Sink& sink)
+VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, const VTextStyle& style,
+                    float tolerance, float divisor, Sink& sink)
 {
     VTextMesh result;
-    result.layout = font.LayOutText(utf8);
+    result.layout = font.LayOutText(utf8, style);
 
     sink.Mark();
     try {
@@ -208,6 +208,14 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float 
                                 std::vector<vqk::Vector3>& vertices,
                                 std::vector<unsigned int>& indices)
 {
+    return TextTo3DMesh(utf8, VTextStyle(), tolerance, divisor, vertices, indices);
+}
+
+VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, const VTextStyle& style,
+                                float tolerance, float divisor,
+                                std::vector<vqk::Vector3>& vertices,
+                                std::vector<unsigned int>& indices)
+{
     EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
     auto sink = MakeListSink(vertices, nullptr, indices,
@@ -216,11 +224,21 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, float tolerance, float 
                                        std::vector<unsigned int>& i) {
                                  return CharTo3DMesh(record, divisor, v, i);
                              });
-    return BuildText(*this, *impl, utf8, tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, sink);
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
                                  float depth, float creaseAngle,
+                                 std::vector<vqk::Vector3>& vertices,
+                                 std::vector<vqk::Vector3>& normals,
+                                 std::vector<unsigned int>& indices)
+{
+    return TextTo3DSolid(utf8, VTextStyle(), tolerance, divisor, depth, creaseAngle, vertices,
+                         normals, indices);
+}
+
+VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& style,
+                                 float tolerance, float divisor, float depth, float creaseAngle,
                                  std::vector<vqk::Vector3>& vertices,
                                  std::vector<vqk::Vector3>& normals,
                                  std::vector<unsigned int>& indices)
@@ -240,7 +258,7 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
                                                            std::vector<unsigned int>& i) {
                                  return CharTo3DSolid(record, divisor, depth, creaseAngle, v, n, i);
                              });
-    return BuildText(*this, *impl, utf8, tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor, sink);
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
@@ -251,7 +269,7 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
         throw std::invalid_argument(problem);
     }
     SolidMeshSink sink{mesh, divisor, style, {}};
-    return BuildText(*this, *impl, utf8, tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, VTextStyle(), tolerance, divisor, sink);
 }
 
 } // namespace Velquin

@@ -1,11 +1,14 @@
 #include "text/TextShaper.h"
 
+#include "text/Characters.h"
+#include "text/LineBreaks.h"
 #include "text/Utf8.h"
 
 #include <hb-ft.h>
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -17,43 +20,30 @@ namespace {
 
 constexpr std::uint32_t kLineFeed = 0x0A;
 constexpr std::uint32_t kCarriageReturn = 0x0D;
-constexpr std::uint32_t kTab = 0x09;
-constexpr std::uint32_t kSpace = 0x20;
 constexpr float kTabSpaces = 8;
 
-// The script of a character: ASCII answered here (letters are Latin, the
-// rest has none of its own), since most text is mostly ASCII.
-hb_script_t ScriptOf(hb_unicode_funcs_t* unicode, std::uint32_t c)
+std::vector<hb_feature_t> ParseFeatures(const std::string& list)
 {
-    if (c < 0x80) {
-        const std::uint32_t letter = c | 0x20;
-        return letter >= 'a' && letter <= 'z' ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+    std::vector<hb_feature_t> parsed;
+    std::size_t start = 0;
+    while (start <= list.size() && !list.empty()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) {
+            comma = list.size();
+        }
+        hb_feature_t feature{};
+        const std::string item = list.substr(start, comma - start);
+        if (!hb_feature_from_string(item.c_str(), static_cast<int>(item.size()), &feature)) {
+            throw std::invalid_argument("OpenType feature \"" + item +
+                                        "\" is not in HarfBuzz's syntax");
+        }
+        parsed.push_back(feature);
+        start = comma + 1;
     }
-    return hb_unicode_script(unicode, c);
-}
-
-bool IsWeakScript(hb_script_t script)
-{
-    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
-           script == HB_SCRIPT_UNKNOWN;
+    return parsed;
 }
 
 } // namespace
-
-struct TextShaper::Extent {
-    float minX = std::numeric_limits<float>::infinity();
-    float minY = std::numeric_limits<float>::infinity();
-    float maxX = -std::numeric_limits<float>::infinity();
-    float maxY = -std::numeric_limits<float>::infinity();
-
-    void Add(float x, float y)
-    {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
 
 TextShaper::TextShaper(FT_Face face_) : face(face_), font(nullptr), buffer(nullptr)
 {
@@ -98,14 +88,6 @@ void TextShaper::FollowSize()
     yPpem = size.y_ppem;
 }
 
-const TextShaper::Ink& TextShaper::InkOf(hb_codepoint_t glyph)
-{
-    if (glyph < inks.size() && inks[glyph].known) {
-        return inks[glyph];
-    }
-    return FindInk(glyph);
-}
-
 const TextShaper::Ink& TextShaper::FindInk(hb_codepoint_t glyph)
 {
     if (glyph >= inks.size()) {
@@ -148,26 +130,176 @@ float TextShaper::TabStop()
     return tabStop;
 }
 
-void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
+void TextShaper::ReadStyle(const VTextStyle& paragraphStyle)
+{
+    if (!std::isfinite(paragraphStyle.maxWidth) || paragraphStyle.maxWidth < 0.0f) {
+        throw std::invalid_argument("maxWidth must be finite and not negative");
+    }
+    if (!std::isfinite(paragraphStyle.letterSpacing)) {
+        throw std::invalid_argument("letterSpacing must be finite");
+    }
+    if (!std::isfinite(paragraphStyle.lineSpacing) || !(paragraphStyle.lineSpacing > 0.0f)) {
+        throw std::invalid_argument("lineSpacing must be finite and above 0");
+    }
+    features = ParseFeatures(paragraphStyle.features);
+    if (paragraphStyle.letterSpacing != 0.0f) {
+        // Spaced letters take no optional ligatures (as CSS has it): a
+        // ligature is one cluster, and would get one gap for its letters.
+        // First, so that features the style names win over these.
+        static const hb_feature_t kNoLigatures[] = {
+            {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        };
+        features.insert(features.begin(), std::begin(kNoLigatures), std::end(kNoLigatures));
+    }
+    language = paragraphStyle.language.empty()
+                   ? HB_LANGUAGE_INVALID
+                   : hb_language_from_string(paragraphStyle.language.c_str(), -1);
+    style = &paragraphStyle;
+}
+
+VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragraphStyle)
+{
+    ReadStyle(paragraphStyle);
+    DecodeUtf8(utf8, text, offsets);
+    FollowSize();
+    breakBytes.clear();
+    nextBreak = 0;
+    if (style->maxWidth > 0.0f) {
+        if (lineBreaks == nullptr) {
+            lineBreaks = std::make_unique<LineBreaks>();
+        }
+        lineBreaks->Find(utf8, style->language, breakBytes);
+    }
+
+    VTextLayout layout;
+    layout.glyphs.reserve(text.size());
+    lineShapes.clear();
+    separatorGlyphs.clear();
+    wrapping = style->maxWidth > 0.0f;
+    lineHeight = static_cast<float>(face->size->metrics.height);
+    std::size_t start = 0;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t c = text[i];
+        if (c != kLineFeed && c != kCarriageReturn) {
+            continue;
+        }
+        const std::size_t end = i;
+        if (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed) {
+            ++i;
+        }
+        LayOutParagraph(utf8, start, end, offsets[i + 1], layout);
+        start = i + 1;
+    }
+    LayOutParagraph(utf8, start, size, utf8.size(), layout);
+    AlignLines(layout);
+
+    Extent extent;
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        const VTextLine& line = layout.lines[l];
+        const LineShape& shape = lineShapes[l];
+        if (shape.ink.minX <= shape.ink.maxX) {
+            const float dx = shape.dx;
+            extent.Add(dx != 0.0f ? shape.ink.minX + dx : shape.ink.minX, shape.ink.minY);
+            extent.Add(dx != 0.0f ? shape.ink.maxX + dx : shape.ink.maxX, shape.ink.maxY);
+        }
+        extent.Add(line.left, line.baseline);
+        extent.Add(line.right, line.baseline);
+    }
+    layout.box.SetExtents(vqk::Vector3(extent.minX, extent.minY, 0),
+                          vqk::Vector3(extent.maxX, extent.maxY, 0));
+    style = nullptr;
+    return layout;
+}
+
+void TextShaper::LayOutParagraph(const std::string& utf8, std::size_t begin, std::size_t end,
+                                 std::size_t textEnd, VTextLayout& layout)
+{
+    paragraphBegin = begin;
+    const std::size_t count = end - begin;
+    if (count == 0) {
+        lineSpans.assign(1, LineSpan());
+        direction = style->direction == VTextDirection::RightToLeft ? FRIBIDI_PAR_RTL
+                                                                      : FRIBIDI_PAR_LTR;
+    } else {
+        if (count > static_cast<std::size_t>(INT_MAX)) {
+            throw std::length_error("line too long to lay out");
+        }
+        FindLevels(begin, count);
+        TabsAsSpaces(begin, end);
+        // Every run is cut by SplitRuns, for the paragraph here and for each
+        // reordered or unwrapped line in LayOutLine: a font chosen per
+        // character would be found here and cut runs there too.
+        if (wrapping) {
+            SplitRuns(levels.data(), begin, count, runs);
+            ShapeParagraph(begin, count);
+            FitLines(begin, count);
+        } else {
+            // One line: its runs are shaped as they are placed.
+            lineSpans.assign(1, LineSpan{0, count, count, false});
+        }
+    }
+    for (std::size_t l = 0; l < lineSpans.size(); ++l) {
+        const LineSpan& span = lineSpans[l];
+        LayOutLine(utf8, begin, span, layout);
+        VTextLine& line = layout.lines.back();
+        line.textBegin = offsets[begin + span.begin];
+        line.textEnd = l + 1 < lineSpans.size() ? offsets[begin + span.end] : textEnd;
+    }
+}
+
+void TextShaper::FindLevels(std::size_t begin, std::size_t count)
+{
+    const auto length = static_cast<FriBidiStrIndex>(count);
+    const FriBidiChar* chars = text.data() + begin;
+    types.resize(count);
+    brackets.resize(count);
+    levels.resize(count);
+    fribidi_get_bidi_types(chars, length, types.data());
+    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
+    switch (style->direction) {
+    case VTextDirection::LeftToRight:
+        direction = FRIBIDI_PAR_LTR;
+        break;
+    case VTextDirection::RightToLeft:
+        direction = FRIBIDI_PAR_RTL;
+        break;
+    case VTextDirection::Auto:
+        direction = FRIBIDI_PAR_ON;
+        break;
+    }
+    const FriBidiLevel maxLevel = fribidi_get_par_embedding_levels_ex(
+        types.data(), brackets.data(), length, &direction, levels.data());
+    if (maxLevel == 0) {
+        throw std::bad_alloc();
+    }
+    // All left to right (levels all 0) needs no reordering.
+    reorder = maxLevel > 1;
+}
+
+void TextShaper::SplitRuns(const FriBidiLevel* runLevels, std::size_t begin, std::size_t count,
+                           std::vector<Run>& out)
 {
     // Runs of one embedding level and one script, since HarfBuzz shapes one
     // direction and script at a time. Characters of no script of their own
     // (spaces, digits, punctuation, marks) join the run they are in; at the
     // start of a run they take the script of the first character that has one.
-    runs.clear();
+    out.clear();
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     Run run;
-    run.level = levels[0];
+    run.level = runLevels[0];
     bool resolved = false;
     for (std::size_t i = 0; i < count; ++i) {
         const hb_script_t script = ScriptOf(unicode, text[begin + i]);
         const bool weak = IsWeakScript(script);
-        if (i > 0 && (levels[i] != run.level || (!weak && resolved && script != run.script))) {
+        if (i > 0 && (runLevels[i] != run.level || (!weak && resolved && script != run.script))) {
             run.end = i;
-            runs.push_back(run);
+            out.push_back(run);
             run = Run();
             run.start = i;
-            run.level = levels[i];
+            run.level = runLevels[i];
             resolved = false;
         }
         if (!weak && !resolved) {
@@ -176,159 +308,50 @@ void TextShaper::SplitRuns(std::size_t begin, std::size_t count)
         }
     }
     run.end = count;
-    runs.push_back(run);
+    out.push_back(run);
 }
 
-void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end,
-                            float baseline, VTextLayout& layout, Extent& extent)
+void TextShaper::TabsAsSpaces(std::size_t begin, std::size_t end)
 {
-    const int lineNumber = static_cast<int>(layout.lines.size());
-    VTextLine line;
-    line.baseline = baseline;
-    line.firstGlyph = layout.glyphs.size();
-    const std::size_t count = end - begin;
-    if (count == 0) {
-        extent.Add(0, baseline);
-        layout.lines.push_back(line);
-        return;
-    }
-    if (count > static_cast<std::size_t>(INT_MAX)) {
-        throw std::length_error("line too long to lay out");
-    }
-    const auto length = static_cast<FriBidiStrIndex>(count);
-    const FriBidiChar* chars = text.data() + begin;
-
-    types.resize(count);
-    brackets.resize(count);
-    levels.resize(count);
-    fribidi_get_bidi_types(chars, length, types.data());
-    fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    const FriBidiLevel maxLevel = fribidi_get_par_embedding_levels_ex(
-        types.data(), brackets.data(), length, &direction, levels.data());
-    if (maxLevel == 0) {
-        throw std::bad_alloc();
-    }
-    // All left to right (levels all 0) needs no reordering.
-    const bool reorder = maxLevel > 1;
-    if (reorder) {
-        visualToLogical.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            visualToLogical[i] = static_cast<FriBidiStrIndex>(i);
-        }
-        // No flags: marks stay with their bases inside each run, which
-        // HarfBuzz shapes as a whole; FriBiDi only orders the runs.
-        if (fribidi_reorder_line(0, types.data(), length, 0, direction, levels.data(), nullptr,
-                                 visualToLogical.data()) == 0) {
-            throw std::bad_alloc();
-        }
-    }
-
-    SplitRuns(begin, count);
-    if (reorder) {
-        // A run is contiguous in visual order too; it starts where its
-        // leftmost character went.
-        for (FriBidiStrIndex v = 0; v < length; ++v) {
-            // types is done with; it holds logical-to-visual from here on.
-            types[static_cast<std::size_t>(visualToLogical[static_cast<std::size_t>(v)])] =
-                static_cast<FriBidiCharType>(v);
-        }
-        for (Run& run : runs) {
-            run.visualStart = static_cast<FriBidiStrIndex>(
-                std::min(types[run.start], types[run.end - 1]));
-        }
-        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-            return a.visualStart < b.visualStart;
-        });
-    }
-
-    // A tab is shaped as a space and then given its width.
+    // A tab is shaped as a space and then given its width (PlaceGlyphs).
     for (std::size_t i = begin; i < end; ++i) {
         if (text[i] == kTab) {
             text[i] = kSpace;
         }
     }
+}
 
-    float penX = 0, penY = 0;
-    float left = 0, right = 0;
-    for (const Run& run : runs) {
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_codepoints(buffer, chars, static_cast<int>(length),
-                                 static_cast<unsigned int>(run.start),
-                                 static_cast<int>(run.end - run.start));
-        hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, run.script);
-        hb_shape(font, buffer, nullptr, 0);
-        if (!hb_buffer_allocation_successful(buffer)) {
-            throw std::bad_alloc();
-        }
+void TextShaper::ShapeRun(const Run& run, std::size_t begin, std::size_t count)
+{
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_codepoints(buffer, text.data() + begin, static_cast<int>(count),
+                             static_cast<unsigned int>(run.start),
+                             static_cast<int>(run.end - run.start));
+    hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.script);
+    if (language != HB_LANGUAGE_INVALID) {
+        hb_buffer_set_language(buffer, language);
+    }
+    hb_shape(font, buffer, features.data(), static_cast<unsigned int>(features.size()));
+    if (!hb_buffer_allocation_successful(buffer)) {
+        throw std::bad_alloc();
+    }
+}
+
+void TextShaper::ShapeParagraph(std::size_t begin, std::size_t count)
+{
+    shapedInfos.clear();
+    shapedPositions.clear();
+    for (Run& run : runs) {
+        ShapeRun(run, begin, count);
         unsigned int glyphCount = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        for (unsigned int g = 0; g < glyphCount; ++g) {
-            VLaidOutGlyph glyph;
-            glyph.glyphIndex = infos[g].codepoint;
-            glyph.cluster = offsets[begin + infos[g].cluster];
-            glyph.line = lineNumber;
-            glyph.x = penX + static_cast<float>(positions[g].x_offset);
-            glyph.y = baseline + penY + static_cast<float>(positions[g].y_offset);
-            glyph.advanceX = static_cast<float>(positions[g].x_advance);
-            glyph.advanceY = static_cast<float>(positions[g].y_advance);
-            if (utf8[glyph.cluster] == '\t') {
-                const float stop = TabStop();
-                if (stop > 0) {
-                    glyph.advanceX = stop * (std::floor(penX / stop) + 1) - penX;
-                }
-            }
-            const Ink& ink = InkOf(glyph.glyphIndex);
-            if (ink.any) {
-                extent.Add(glyph.x + ink.left, glyph.y + ink.bottom);
-                extent.Add(glyph.x + ink.right, glyph.y + ink.top);
-            }
-            penX += glyph.advanceX;
-            penY += glyph.advanceY;
-            left = std::min(left, penX);
-            right = std::max(right, penX);
-            layout.glyphs.push_back(glyph);
-        }
+        run.firstGlyph = shapedInfos.size();
+        run.glyphCount = glyphCount;
+        shapedInfos.insert(shapedInfos.end(), infos, infos + glyphCount);
+        shapedPositions.insert(shapedPositions.end(), positions, positions + glyphCount);
     }
-    line.left = left;
-    line.right = right;
-    extent.Add(left, baseline);
-    extent.Add(right, baseline);
-    line.glyphCount = layout.glyphs.size() - line.firstGlyph;
-    layout.lines.push_back(line);
-}
-
-VTextLayout TextShaper::LayOut(const std::string& utf8)
-{
-    DecodeUtf8(utf8, text, offsets);
-    FollowSize();
-
-    VTextLayout layout;
-    layout.glyphs.reserve(text.size());
-    Extent extent;
-    const float lineHeight = static_cast<float>(face->size->metrics.height);
-    std::size_t start = 0;
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint32_t c = text[i];
-        if (c != kLineFeed && c != kCarriageReturn) {
-            continue;
-        }
-        const float baseline = 0.0f - lineHeight * static_cast<float>(layout.lines.size());
-        LayOutLine(utf8, start, i, baseline, layout, extent);
-        if (c == kCarriageReturn && i + 1 < size && text[i + 1] == kLineFeed) {
-            ++i;
-        }
-        start = i + 1;
-    }
-    LayOutLine(utf8, start, size, 0.0f - lineHeight * static_cast<float>(layout.lines.size()),
-               layout, extent);
-
-    layout.box.SetExtents(vqk::Vector3(extent.minX, extent.minY, 0),
-                          vqk::Vector3(extent.maxX, extent.maxY, 0));
-    return layout;
 }
 
 } // namespace Velquin

@@ -2,6 +2,7 @@
 #define VELQUIN_TEXT_TEXTSHAPER_H
 
 #include <velquin/VTextLayout.h>
+#include <velquin/VTextStyle.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,17 +10,31 @@
 #include <fribidi.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Velquin {
 
+class LineBreaks;
+
 // Lays text out on one face: HarfBuzz (through its FreeType functions, so
-// advances and ink are FreeType's own, unhinted) shapes, FriBiDi orders.
-// Made on a font's first layout and kept with it; holds the HarfBuzz font,
-// one buffer and the working arrays, so that later layouts allocate little.
-// Not guarded: used under the font's one-thread rule.
+// advances and ink are FreeType's own, unhinted) shapes, FriBiDi orders,
+// LineBreaks finds where lines may wrap. Made on a font's first layout and
+// kept with it; holds the HarfBuzz font, one buffer and the working arrays,
+// so that later layouts allocate little. Not guarded: used under the font's
+// one-thread rule.
+//
+// A paragraph (text between line breaks) goes through these steps in order:
+// levels (FindLevels), runs of one level and script (SplitRuns), shaping of
+// each run (ShapeParagraph), lines that fit the width (FitLines,
+// LineFitting.cpp); then each line is reordered on its own and placed
+// (LayOutLine, LinePlacing.cpp), and at last every line is aligned
+// (AlignLines, LineAlignment.cpp). Unwrapped, a paragraph is one line, and
+// its runs are shaped as they are placed.
 class TextShaper {
 public:
     explicit TextShaper(FT_Face face);
@@ -27,30 +42,111 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    // Throws std::invalid_argument for text that is not UTF-8.
-    VTextLayout LayOut(const std::string& utf8);
+    // Throws std::invalid_argument for text that is not UTF-8 or a style
+    // LayOutText refuses, std::length_error for a line of more than INT_MAX
+    // characters or wrapped text of more than INT32_MAX bytes.
+    VTextLayout LayOut(const std::string& utf8, const VTextStyle& style);
 
 private:
     struct Run {
-        std::size_t start = 0, end = 0; // characters of the line, [start, end)
+        std::size_t start = 0, end = 0; // characters of the paragraph, [start, end)
         FriBidiLevel level = 0;
         hb_script_t script = HB_SCRIPT_COMMON;
         FriBidiStrIndex visualStart = 0;
+        std::size_t firstGlyph = 0, glyphCount = 0; // in shapedInfos, once shaped
     };
     struct Ink {
         float left = 0, bottom = 0, right = 0, top = 0;
         bool known = false; // asked of HarfBuzz at the current size
         bool any = false;   // the glyph has ink
     };
-    struct Extent;
+    // A line of the paragraph, as FitLines chose it.
+    struct LineSpan {
+        std::size_t begin = 0, end = 0; // characters of the paragraph
+        std::size_t hangStart = 0;      // from here to end: spaces that hang
+        bool wrapped = false;
+    };
+    struct Extent {
+        float minX = std::numeric_limits<float>::infinity();
+        float minY = std::numeric_limits<float>::infinity();
+        float maxX = -std::numeric_limits<float>::infinity();
+        float maxY = -std::numeric_limits<float>::infinity();
+
+        void Add(float x, float y)
+        {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    };
+    // What AlignLines needs of a placed line.
+    struct LineShape {
+        Extent ink;                              // of its glyphs, before AlignLines moves them
+        float dx = 0;                            // how far AlignLines moved them
+        float contentLeft = 0, contentRight = 0; // pen x around the glyphs that do not hang
+        bool rightToLeft = false;                // its paragraph's direction
+        std::size_t firstSeparator = 0, separatorCount = 0; // in separatorGlyphs
+    };
+    struct Pen;
 
     // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
     void FollowSize();
-    // utf8: the text being laid out, for what a glyph's cluster shows.
-    void LayOutLine(const std::string& utf8, std::size_t begin, std::size_t end, float baseline,
-                    VTextLayout& layout, Extent& extent);
-    void SplitRuns(std::size_t begin, std::size_t count);
-    const Ink& InkOf(hb_codepoint_t glyph);
+    void ReadStyle(const VTextStyle& style);
+    void LayOutParagraph(const std::string& utf8, std::size_t begin, std::size_t end,
+                         std::size_t textEnd, VTextLayout& layout);
+
+    // The steps of a paragraph text[begin, begin + count), in order.
+    void FindLevels(std::size_t begin, std::size_t count);
+    // out: runs of one level and one script over text[begin, begin + count)
+    // with those levels, in logical order.
+    void SplitRuns(const FriBidiLevel* runLevels, std::size_t begin, std::size_t count,
+                   std::vector<Run>& out);
+    void TabsAsSpaces(std::size_t begin, std::size_t end);
+    // Every run of runs into shapedInfos and shapedPositions, logical order.
+    void ShapeParagraph(std::size_t begin, std::size_t count);
+    // One run into buffer, with context text[begin, begin + count).
+    void ShapeRun(const Run& run, std::size_t begin, std::size_t count);
+    // lineSpans: lines within the width (wrapping only).
+    void FitLines(std::size_t begin, std::size_t count);
+    void MeasureCharacters(std::size_t count);
+
+    // The steps of one line.
+    void LayOutLine(const std::string& utf8, std::size_t begin, const LineSpan& span,
+                    VTextLayout& layout);
+    // visualToLogical of the line from lineLevels (rules L1 to L4); lowers
+    // the levels of its trailing spaces.
+    void VisualOrder(const LineSpan& span);
+    // lineRuns: the paragraph's runs cut to the line (levels unchanged by it).
+    void ClipRuns(const LineSpan& span);
+    // lineRuns sorted into visual order, left to right (through logicalToVisual).
+    void OrderRuns(std::size_t count);
+    // Whether the paragraph's shaping of run (characters of the paragraph)
+    // can be cut to run's characters; firstGlyph and glyphCount then say
+    // which of shapedInfos.
+    bool ReuseShaping(Run& run);
+    bool SafeToBreak(const Run& shaped, std::size_t at) const;
+    // Index into shapedInfos of the first of shaped's glyphs (buffer order)
+    // whose cluster lies on the far side of character at: at or after it
+    // left to right, before it right to left.
+    std::size_t GlyphsBefore(const Run& shaped, std::size_t at) const;
+    // glyphs in buffer order; base: the paragraph character that cluster 0 is.
+    void PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* infos,
+                     const hb_glyph_position_t* positions, std::size_t count, std::size_t base,
+                     const LineSpan& span, Pen& pen, VTextLayout& layout);
+
+    void AlignLines(VTextLayout& layout);
+    void Stretch(VTextLayout& layout, VTextLine& line, LineShape& shape, float extra);
+    void Shift(VTextLayout& layout, VTextLine& line, float dx);
+
+    // Inline: asked for every glyph placed, and almost always known.
+    const Ink& InkOf(hb_codepoint_t glyph)
+    {
+        if (glyph < inks.size() && inks[glyph].known) {
+            return inks[glyph];
+        }
+        return FindInk(glyph);
+    }
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
     float TabStop();
 
@@ -61,14 +157,41 @@ private:
     FT_UShort xPpem = 0, yPpem = 0;
     std::vector<Ink> inks; // by glyph index, grown as glyphs are met
     float tabStop = -1;
+    std::unique_ptr<LineBreaks> lineBreaks;
+
+    // The style of the current layout, valid during LayOut.
+    const VTextStyle* style = nullptr;
+    std::vector<hb_feature_t> features;
+    hb_language_t language = HB_LANGUAGE_INVALID;
+    float lineHeight = 0;
 
     std::vector<std::uint32_t> text;
     std::vector<std::size_t> offsets;
+    std::vector<std::size_t> breakBytes;   // from LineBreaks, byte offsets of the text
+    std::size_t nextBreak = 0;              // into breakBytes, as paragraphs go by
+    // The current paragraph, indexed by its characters.
     std::vector<FriBidiCharType> types;
     std::vector<FriBidiBracketType> brackets;
     std::vector<FriBidiLevel> levels;
+    std::vector<std::uint8_t> breakBefore; // a line may wrap before this character
+    std::vector<float> advances;           // of the glyphs whose cluster starts here
+    std::vector<float> gaps;               // letter spacing after the cluster that starts here
+    std::size_t paragraphBegin = 0;        // into text
+    FriBidiParType direction = FRIBIDI_PAR_ON; // as FindLevels resolved it
+    bool reorder = false;                      // some level is above 0
+    bool wrapping = false;                     // shaped as a whole, then cut into lines
+    std::vector<Run> runs;                     // of the paragraph, when wrapping
+    std::vector<hb_glyph_info_t> shapedInfos;
+    std::vector<hb_glyph_position_t> shapedPositions;
+    std::vector<LineSpan> lineSpans;
+    // The current line, indexed by its characters.
+    std::vector<FriBidiLevel> lineLevels;
     std::vector<FriBidiStrIndex> visualToLogical;
-    std::vector<Run> runs;
+    std::vector<FriBidiStrIndex> logicalToVisual;
+    std::vector<Run> lineRuns;
+    // Every line of the layout.
+    std::vector<LineShape> lineShapes;
+    std::vector<std::size_t> separatorGlyphs; // into layout.glyphs, line after line
 };
 
 } // namespace Velquin

@@ -33,6 +33,11 @@ constexpr const char* kLeagueSpartan =
     "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
 constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
 constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+// fonts-ancient-scripts: Aegean U+FFFF3 (479 contours, 7,400 points at
+// 48 px) and Cretan U+F23F8 (607 contours, 7,637 points), glyphs of
+// hundreds of contours.
+constexpr const char* kAegean = "/usr/share/fonts/truetype/ancient-scripts/Aegean_hint.ttf";
+constexpr const char* kCretan = "/usr/share/fonts/truetype/ancient-scripts/Cretan_hint.ttf";
 
 } // namespace VelquinTest
 

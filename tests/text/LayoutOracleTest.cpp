@@ -1,5 +1,6 @@
 // The layout against HarfBuzz's own command-line shaper, run on each
-// directional run of a line: the same glyphs in the same visual order, at the
+// directional run of each line (wrapped lines too, with the case's features,
+// language and direction): the same glyphs in the same visual order, at the
 // same positions. The build runs hb-shape (libharfbuzz-bin) on the cases of
 // shaping-cases.txt, so that the Windows build is checked against it too;
 // a case skips where that output or its font is missing.
@@ -24,7 +25,9 @@
 #endif
 
 using Velquin::VFontLibraryFT;
+using Velquin::VTextDirection;
 using Velquin::VTextLayout;
+using Velquin::VTextStyle;
 
 namespace {
 
@@ -44,9 +47,9 @@ struct OracleCase {
     std::string name;
     std::string font;
     int size = 0;
-    std::string features; // "-": the font's defaults, as LayOutText shapes
-    std::vector<ShapedRun> runs;
+    std::vector<std::vector<ShapedRun>> lines; // each line's runs
     std::string text;
+    VTextStyle style; // features, language, direction and width of the case
 };
 
 void PrintTo(const OracleCase& c, std::ostream* os)
@@ -75,21 +78,41 @@ std::vector<OracleCase> LoadCases()
             continue;
         }
         const std::vector<std::string> fields = Split(line, '|');
-        if (fields.size() != 6) {
+        if (fields.size() != 6 && fields.size() != 7) {
             continue;
         }
         OracleCase c;
         c.name = fields[0];
         c.font = fields[1];
         c.size = std::stoi(fields[2]);
-        c.features = fields[3];
+        if (fields[3] != "-") {
+            c.style.features = fields[3];
+        }
         c.text = fields[5];
         if (fields[4] == "-") {
-            c.runs.push_back({0, c.text.size()});
+            c.lines.push_back({{0, c.text.size()}});
         } else {
-            for (const std::string& run : Split(fields[4], ',')) {
-                const std::vector<std::string> parts = Split(run, ':');
-                c.runs.push_back({std::stoul(parts.at(0)), std::stoul(parts.at(1))});
+            for (const std::string& line : Split(fields[4], '/')) {
+                c.lines.emplace_back();
+                for (const std::string& run : Split(line, ',')) {
+                    const std::vector<std::string> parts = Split(run, ':');
+                    c.lines.back().push_back({std::stoul(parts.at(0)), std::stoul(parts.at(1))});
+                }
+            }
+        }
+        if (fields.size() > 6 && fields[6] != "-") {
+            for (const std::string& setting : Split(fields[6], ',')) {
+                const std::size_t equals = setting.find('=');
+                const std::string key = setting.substr(0, equals);
+                const std::string value = setting.substr(equals + 1);
+                if (key == "width") {
+                    c.style.maxWidth = std::stof(value) * 64;
+                } else if (key == "language") {
+                    c.style.language = value;
+                } else if (key == "direction") {
+                    c.style.direction = value == "rtl" ? VTextDirection::RightToLeft
+                                                       : VTextDirection::LeftToRight;
+                }
             }
         }
         cases.push_back(c);
@@ -137,32 +160,36 @@ bool ReadOracle(const std::string& name, std::size_t index, std::vector<OracleGl
     return true;
 }
 
-// The glyphs hb-shape gives for the whole line, run after run.
-bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
+// The glyphs hb-shape gives for each line, run after run.
+bool ExpectedLines(const OracleCase& c, std::vector<std::vector<OracleGlyph>>& expected)
 {
     expected.clear();
-    for (std::size_t i = 0; i < c.runs.size(); ++i) {
-        std::vector<OracleGlyph> run;
-        if (!ReadOracle(c.name, i, run)) {
-            return false;
-        }
-        for (OracleGlyph g : run) {
-            g.cluster += c.runs[i].offset;
-            expected.push_back(g);
+    std::size_t index = 0;
+    for (const std::vector<ShapedRun>& runs : c.lines) {
+        expected.emplace_back();
+        for (const ShapedRun& shaped : runs) {
+            std::vector<OracleGlyph> run;
+            if (!ReadOracle(c.name, index++, run)) {
+                return false;
+            }
+            for (OracleGlyph g : run) {
+                g.cluster += shaped.offset;
+                expected.back().push_back(g);
+            }
         }
     }
     return true;
 }
 
-std::vector<OracleCase> LaidOutCases()
+// The glyphs of a case of one line.
+bool ExpectedGlyphs(const OracleCase& c, std::vector<OracleGlyph>& expected)
 {
-    std::vector<OracleCase> cases;
-    for (const OracleCase& c : LoadCases()) {
-        if (c.features == "-") {
-            cases.push_back(c);
-        }
+    std::vector<std::vector<OracleGlyph>> lines;
+    if (!ExpectedLines(c, lines) || lines.size() != 1) {
+        return false;
     }
-    return cases;
+    expected = lines[0];
+    return true;
 }
 
 const OracleCase* FindCase(const std::string& name)
@@ -182,43 +209,50 @@ TEST_P(LayoutOracleTest, SameGlyphsAndPositionsAsHbShape)
 {
     const OracleCase& c = GetParam();
     VELQUIN_REQUIRE_FONT(c.font);
-    std::vector<OracleGlyph> expected;
-    if (!ExpectedGlyphs(c, expected)) {
+    std::vector<std::vector<OracleGlyph>> expected;
+    if (!ExpectedLines(c, expected)) {
         GTEST_SKIP() << "no hb-shape output for " << c.name
                      << " (install libharfbuzz-bin, scripts/setup, and rebuild)";
     }
-    ASSERT_FALSE(expected.empty()) << "hb-shape gave no glyphs";
 
     VFontLibraryFT library;
     auto font = library.CreateFontFT(c.font.c_str(), 0, c.size);
     ASSERT_NE(font, nullptr);
-    VTextLayout layout = font->LayOutText(c.text);
-    ASSERT_EQ(layout.lines.size(), 1u);
-    ASSERT_EQ(layout.glyphs.size(), expected.size());
-    float pen = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const auto& got = layout.glyphs[i];
-        const OracleGlyph& want = expected[i];
-        SCOPED_TRACE("glyph " + std::to_string(i));
-        EXPECT_EQ(got.glyphIndex, want.glyph);
-        EXPECT_EQ(got.cluster, want.cluster);
-        EXPECT_EQ(got.x, pen + want.xOffset);
-        EXPECT_EQ(got.y, want.yOffset);
-        EXPECT_EQ(got.advanceX, want.xAdvance);
-        EXPECT_EQ(got.advanceY, want.yAdvance);
-        EXPECT_EQ(got.line, 0);
-        pen += want.xAdvance;
+    const VTextLayout layout = font->LayOutText(c.text, c.style);
+    ASSERT_EQ(layout.lines.size(), expected.size());
+    for (std::size_t l = 0; l < expected.size(); ++l) {
+        SCOPED_TRACE("line " + std::to_string(l));
+        const auto& line = layout.lines[l];
+        const std::vector<OracleGlyph>& want = expected[l];
+        ASSERT_FALSE(want.empty()) << "hb-shape gave no glyphs";
+        ASSERT_EQ(line.glyphCount, want.size());
+        EXPECT_EQ(line.wrapped, l + 1 < expected.size());
+        // Left aligned: the pen starts at the line's left (spaces hanging
+        // at the left of a right-to-left line start it below 0).
+        float pen = line.left;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const auto& got = layout.glyphs[line.firstGlyph + i];
+            SCOPED_TRACE("glyph " + std::to_string(i));
+            EXPECT_EQ(got.glyphIndex, want[i].glyph);
+            EXPECT_EQ(got.cluster, want[i].cluster);
+            EXPECT_EQ(got.x, pen + want[i].xOffset);
+            EXPECT_EQ(got.y, line.baseline + want[i].yOffset);
+            EXPECT_EQ(got.advanceX, want[i].xAdvance);
+            EXPECT_EQ(got.advanceY, want[i].yAdvance);
+            EXPECT_EQ(got.line, static_cast<int>(l));
+            pen += want[i].xAdvance;
+        }
+        EXPECT_EQ(line.right, pen);
     }
-    EXPECT_EQ(layout.lines[0].right, pen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scripts, LayoutOracleTest, ::testing::ValuesIn(LaidOutCases()),
+    Scripts, LayoutOracleTest, ::testing::ValuesIn(LoadCases()),
     [](const ::testing::TestParamInfo<OracleCase>& info) { return info.param.name; });
 
 TEST(LayoutOracle, CasesAreThere)
 {
-    EXPECT_GE(LaidOutCases().size(), 10u) << VELQUIN_SHAPING_CASES;
+    EXPECT_GE(LoadCases().size(), 20u) << VELQUIN_SHAPING_CASES;
 }
 
 // The Latin case only shows kerning if its pairs are kerned at all.

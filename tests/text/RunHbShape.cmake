@@ -1,6 +1,8 @@
 # Runs hb-shape (the build machine's, also for a cross build) on every run of
-# every case in CASES and writes its output to OUT/<name>.<run>.txt, for the
-# layout tests to compare with; they skip where these files are missing.
+# every line of every case in CASES and writes its output to
+# OUT/<name>.<run>.txt (runs counted through all lines), for the layout tests
+# to compare with; they skip where these files are missing. A case's
+# features and language go to every run.
 #
 #   cmake -DHB_SHAPE=... -DCASES=shaping-cases.txt -DOUT=folder -P RunHbShape.cmake
 file(MAKE_DIRECTORY "${OUT}")
@@ -13,6 +15,11 @@ foreach(line IN LISTS lines)
   list(GET fields 3 features)
   list(GET fields 4 runs)
   list(GET fields 5 text)
+  set(style "-")
+  list(LENGTH fields count)
+  if(count GREATER 6)
+    list(GET fields 6 style)
+  endif()
   if(runs STREQUAL "-")
     string(LENGTH "${text}" length)
     set(runs "0:${length}:ltr")
@@ -20,8 +27,18 @@ foreach(line IN LISTS lines)
   math(EXPR scale "${size} * 64")
   set(extra)
   if(NOT features STREQUAL "-")
-    set(extra "--features=${features}")
+    list(APPEND extra "--features=${features}")
   endif()
+  if(NOT style STREQUAL "-")
+    string(REPLACE "," ";" settings "${style}")
+    foreach(setting IN LISTS settings)
+      if(setting MATCHES "^language=(.*)$")
+        list(APPEND extra "--language=${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  # Lines are separated by /, runs within a line by a comma.
+  string(REPLACE "/" "," runs "${runs}")
   string(REPLACE "," ";" runs "${runs}")
   set(index 0)
   foreach(run IN LISTS runs)

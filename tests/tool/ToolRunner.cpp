@@ -127,6 +127,7 @@ ParsedObj ParseObj(const std::string& path)
         if (!(words >> kind) || kind[0] == '#') continue;
         if (kind == "o") {
             ++obj.objects;
+            obj.objectStarts.push_back(obj.x.size());
         } else if (kind == "v") {
             float x, y, z;
             if (!(words >> x >> y >> z)) {

@@ -71,6 +71,7 @@ struct ParsedObj {
     std::vector<float> x, y, z;
     std::vector<std::uint32_t> faces; // three per triangle
     int objects = 0;
+    std::vector<std::size_t> objectStarts; // each object's first vertex, into x, y, z
 };
 ParsedObj ParseObj(const std::string& path);
 

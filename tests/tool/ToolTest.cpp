@@ -324,6 +324,63 @@ TEST_F(ToolTest, MeshObjCoversTheFilledCellsAndLeavesTheHolesOpen)
     EXPECT_TRUE(std::all_of(obj.z.begin(), obj.z.end(), [](float z) { return z == 0.0f; }));
 }
 
+// The layout options on the blocks: each glyph (one object of the OBJ)
+// spans 40 x 56 pixels from its pen position, so its smallest x and y are
+// where it was placed.
+struct StyledMeshCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<float> glyphX, glyphY; // pixels
+    std::string text = "AB CD";
+};
+
+void PrintTo(const StyledMeshCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StyledMeshTest : public ToolTest, public ::testing::WithParamInterface<StyledMeshCase> {};
+
+TEST_P(StyledMeshTest, PlacesTheGlyphsWhereTheStyleSays)
+{
+    const StyledMeshCase& c = GetParam();
+    std::vector<std::string> arguments{"mesh", "--font", kBlocks, "--size", "64", "--text", c.text, "-o", "s.obj"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ToolResult result = Run(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ParsedObj obj = ParseObj(folder / "s.obj");
+    ASSERT_TRUE(obj.ok) << obj.error;
+    std::vector<float> minX, minY;
+    for (std::size_t o = 0; o < obj.objectStarts.size(); ++o) {
+        const auto from = static_cast<std::ptrdiff_t>(obj.objectStarts[o]);
+        const auto to = static_cast<std::ptrdiff_t>(o + 1 < obj.objectStarts.size() ? obj.objectStarts[o + 1]
+                                                                                    : obj.x.size());
+        minX.push_back(*std::min_element(obj.x.begin() + from, obj.x.begin() + to));
+        minY.push_back(*std::min_element(obj.y.begin() + from, obj.y.begin() + to));
+    }
+    EXPECT_EQ(minX, c.glyphX);
+    EXPECT_EQ(minY, c.glyphY);
+}
+
+// Blocks at 64 px: advance and space 48, line height 72. "AB " is 144
+// pixels, "AB" 96 (a space at a wrap hangs), "AB CD" 240.
+INSTANTIATE_TEST_SUITE_P(
+    Options, StyledMeshTest,
+    ::testing::Values(
+        StyledMeshCase{"Unstyled", {}, {0, 48, 144, 192}, {0, 0, 0, 0}},
+        StyledMeshCase{"WrappedLeft", {"--width", "150"}, {0, 48, 0, 48}, {0, 0, -72, -72}},
+        StyledMeshCase{"WrappedRight", {"--width", "150", "--align", "right"}, {54, 102, 54, 102}, {0, 0, -72, -72}},
+        StyledMeshCase{"WrappedCentred", {"--width", "150", "--align", "center"}, {27, 75, 27, 75}, {0, 0, -72, -72}},
+        StyledMeshCase{"RightToLeftStartsAtTheRight", {"--width", "150", "--direction", "rtl"},
+                       {54, 102, 54, 102}, {0, 0, -72, -72}},
+        // "AB CD " then "E": the one separator inside the first line takes the 10 pixels left.
+        StyledMeshCase{"JustifiedToTheWidth", {"--width", "250", "--align", "justify"},
+                       {0, 48, 154, 202, 0}, {0, 0, 0, 0, -72}, "AB CD E"},
+        StyledMeshCase{"LineSpacing", {"--width", "150", "--line-spacing", "2"}, {0, 48, 0, 48}, {0, 0, -144, -144}},
+        // A gap of 8 after A, B and the space; none after D, the line's last.
+        StyledMeshCase{"LetterSpacing", {"--letter-spacing", "8"}, {0, 56, 168, 224}, {0, 0, 0, 0}}),
+    [](const ::testing::TestParamInfo<StyledMeshCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ToolTest, MeshObjOnDejaVuSansHasEveryFaceInRange)
 {
     VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);

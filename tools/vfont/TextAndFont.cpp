@@ -74,11 +74,73 @@ std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, c
     return library.CreateFontFT(path.c_str(), options.faceIndex, 0, options.sizePx);
 }
 
+namespace {
+
+void AddLayoutOptions(CLI::App& command, LayoutOptions& options)
+{
+    command.add_option("--width", options.widthPx, "wrap lines to this width (0: only at line feeds)")
+        ->type_name("PX")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    command
+        .add_option("--align", options.align,
+                    "line up the lines: left, right, center, start or end of the paragraph's "
+                    "direction, or justify (wrapped lines to --width)")
+        ->check(CLI::IsMember({"left", "right", "center", "start", "end", "justify"}))
+        ->capture_default_str();
+    command.add_option("--line-spacing", options.lineSpacing, "baseline to baseline, in line heights")
+        ->type_name("FACTOR")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    command
+        .add_option("--letter-spacing", options.letterSpacingPx,
+                    "added after each character but a line's last (not inside joining scripts)")
+        ->type_name("PX")
+        ->capture_default_str();
+    command
+        .add_option("--features", options.features,
+                    "OpenType features, comma-separated as HarfBuzz writes them: liga=0,smcp,-kern")
+        ->type_name("LIST");
+    command.add_option("--language", options.language, "language for shaping, BCP 47: tr, sr, ar")
+        ->type_name("TAG");
+    command.add_option("--direction", options.direction, "base direction of every paragraph")
+        ->check(CLI::IsMember({"auto", "ltr", "rtl"}))
+        ->capture_default_str();
+}
+
+Velquin::VTextAlign AlignOf(const std::string& name)
+{
+    if (name == "left") return Velquin::VTextAlign::Left;
+    if (name == "right") return Velquin::VTextAlign::Right;
+    if (name == "center") return Velquin::VTextAlign::Center;
+    if (name == "end") return Velquin::VTextAlign::End;
+    if (name == "justify") return Velquin::VTextAlign::Justify;
+    return Velquin::VTextAlign::Start;
+}
+
+} // namespace
+
+Velquin::VTextStyle StyleOf(const LayoutOptions& options)
+{
+    Velquin::VTextStyle style;
+    style.maxWidth = static_cast<float>(options.widthPx * 64.0);
+    style.align = AlignOf(options.align);
+    style.lineSpacing = static_cast<float>(options.lineSpacing);
+    style.letterSpacing = static_cast<float>(options.letterSpacingPx * 64.0);
+    style.features = options.features;
+    style.language = options.language;
+    style.direction = options.direction == "ltr"   ? Velquin::VTextDirection::LeftToRight
+                      : options.direction == "rtl" ? Velquin::VTextDirection::RightToLeft
+                                                   : Velquin::VTextDirection::Auto;
+    return style;
+}
+
 void AddTextOptions(CLI::App& command, TextOptions& options)
 {
     AddFontOptions(command, options.font, kEveryFontOption);
     command.add_option("--text", options.text, "the text, UTF-8; a line feed starts a new line")
         ->capture_default_str();
+    AddLayoutOptions(command, options.layout);
 }
 
 void AddOutputOption(CLI::App& command, std::string& path)
@@ -145,7 +207,12 @@ LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failure
     Velquin::VFontLibraryFT library;
     laidOut.opened = OpenFont(library, options.font);
     laidOut.text.ReportLeftOut(failures);
-    laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8);
+    try {
+        laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8, StyleOf(options.layout));
+    } catch (const std::invalid_argument& error) {
+        // The text is UTF-8 by now: what is refused is the style.
+        throw ToolError(kExitUsage, std::string("cannot lay the text out so: ") + error.what());
+    }
     return laidOut;
 }
 

@@ -6,8 +6,9 @@
 //   of FontOptions, its registration in AddFontOptions and its use in
 //   CreateFont, which every command opens its font through;
 // - to every command that lays text out (render, mesh): a member of
-//   TextOptions, its registration in AddTextOptions and its use in
-//   OpenAndLayOut, which lays the text out for them;
+//   TextOptions (or of its LayoutOptions), its registration in
+//   AddTextOptions (AddLayoutOptions) and its use in OpenAndLayOut (StyleOf),
+//   which lays the text out for them;
 // - to one command: its options record and its Add...Command function, in the
 //   command's own file.
 
@@ -17,6 +18,7 @@
 #include "DefaultFont.h"
 
 #include <velquin/VTextLayout.h>
+#include <velquin/VTextStyle.h>
 
 #include <cstddef>
 #include <memory>
@@ -60,13 +62,29 @@ std::string FontFile(Velquin::VFontLibraryFT& library, const FontOptions& option
 std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const std::string& path,
                                              const FontOptions& options);
 
-// The text group: the font group and the text to lay out with it.
+// How the text is set: wrapping, alignment, spacing, features, language and
+// direction, spelled as hb-view spells those it has.
+struct LayoutOptions {
+    double widthPx = 0;           // --width: 0 breaks lines only at line feeds
+    std::string align = "start";  // --align
+    double lineSpacing = 1;       // --line-spacing, in line heights
+    double letterSpacingPx = 0;   // --letter-spacing
+    std::string features;         // --features, HarfBuzz's syntax
+    std::string language;         // --language, BCP 47
+    std::string direction = "auto"; // --direction
+};
+
+// The text group: the font group, the text to lay out with it, and how.
 struct TextOptions {
     FontOptions font;
     std::string text = kDefaultText; // UTF-8, decoded strictly
+    LayoutOptions layout;
 };
 
-// Registers the text group, the whole font group with it, on the command.
+// The library's style for the layout options (26.6 units from pixels).
+Velquin::VTextStyle StyleOf(const LayoutOptions& options);
+
+// Registers the text group, the whole font group and the layout options with it, on the command.
 void AddTextOptions(CLI::App& command, TextOptions& options);
 
 // The output group of the commands that write one file: -o PATH, "-" for
@@ -102,7 +120,8 @@ struct LaidOutText {
 
 // Prepares the text, opens the font, reports the characters left out to
 // failures and lays the text out, in that order, so that a bad text is told
-// before a bad font. Throws ToolError as PrepareText and OpenFont do.
+// before a bad font. Throws ToolError as PrepareText and OpenFont do, and
+// with kExitUsage for a style the layout refuses (a --features it cannot read).
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures);
 
 } // namespace vfont
