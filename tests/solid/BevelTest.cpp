@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -185,6 +186,27 @@ TEST(BevelRings, LieAtTheirInsetsFromTheOutline)
     }
 }
 
+// Whether two counter-clockwise triangles of the plane share inner points:
+// unless an edge of one has the other wholly on its outer side (touching
+// allowed), as two triangles that share an edge or a corner do.
+bool InteriorsOverlap(const std::array<vqk::Vector3, 3>& a, const std::array<vqk::Vector3, 3>& b)
+{
+    auto separates = [](const std::array<vqk::Vector3, 3>& edges, const std::array<vqk::Vector3, 3>& other) {
+        for (int e = 0; e < 3; ++e) {
+            const vqk::Vector3& p = edges[e];
+            const vqk::Vector3& q = edges[(e + 1) % 3];
+            bool outside = true;
+            for (const vqk::Vector3& r : other) {
+                const double side = (double(q.x) - p.x) * (double(r.y) - p.y) - (double(q.y) - p.y) * (double(r.x) - p.x);
+                if (side > 0.0) outside = false;
+            }
+            if (outside) return true;
+        }
+        return false;
+    };
+    return !separates(a, b) && !separates(b, a);
+}
+
 struct ShapeCase {
     std::string name;
     std::function<HandOutline()> outline;
@@ -224,6 +246,27 @@ TEST_P(BevelShapes, AreClosedHeightFieldsWithWallsOnlyAroundTheRegion)
     }
     const double wallHeight = shape.style.depth - 2.0 * shape.style.bevelDepth;
     EXPECT_EQ(wallTriangles, 2 * shape.wallQuads);
+
+    // The front half seen along z: its triangles (above the walls, facing up)
+    // pairwise without a shared inner point.
+    std::vector<std::array<vqk::Vector3, 3>> front;
+    for (const std::vector<unsigned int>* indices : {&mesh.faceIndices, &mesh.sideIndices}) {
+        for (std::size_t t = 1; t + 2 < indices->size(); t += 3) {
+            const std::array<vqk::Vector3, 3> triangle{mesh.positions[(*indices)[t]], mesh.positions[(*indices)[t + 1]],
+                                                       mesh.positions[(*indices)[t + 2]]};
+            const vqk::Vector3 &a = triangle[0], &b = triangle[1], &c = triangle[2];
+            const double doubled = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+            if (std::min({a.z, b.z, c.z}) >= -shape.style.bevelDepth && doubled > 0.0) {
+                front.push_back(triangle);
+            }
+        }
+    }
+    std::size_t overlapping = 0;
+    for (std::size_t i = 0; i < front.size(); ++i) {
+        for (std::size_t j = i + 1; j < front.size(); ++j) overlapping += InteriorsOverlap(front[i], front[j]) ? 1 : 0;
+    }
+    EXPECT_GT(front.size(), 0u);
+    EXPECT_EQ(overlapping, 0u);
     EXPECT_NEAR(wallArea, shape.perimeter * wallHeight, 1e-5 * shape.perimeter * wallHeight);
 }
 
