@@ -459,8 +459,10 @@ TEST(BevelFailures, NullRecordAndEmptyOutline)
     EXPECT_FALSE(VFontFT::CharTo3DSolid(HandOutline().Record(), 1.0f, Style(10, 1, 1, 4), mesh));
     EXPECT_TRUE(mesh.positions.empty());
     // The edge cases that are allowed: bevels meeting halfway, 64 segments,
-    // crease angles 0 and 180.
-    for (const VSolidStyle& style : {Style(10, 1, 5, 64), Style(10, 1, 1, 4, 0.0f), Style(10, 1, 1, 4, 180.0f)}) {
+    // crease angles 0 and 180, a bevel too narrow for the rings' grid (then
+    // a part of the wall) and one wider than the square (no face left).
+    for (const VSolidStyle& style : {Style(10, 1, 5, 64), Style(10, 1, 1, 4, 0.0f), Style(10, 1, 1, 4, 180.0f),
+                                     Style(10, 1e-7f, 1, 4), Style(10, 1e6f, 1, 4)}) {
         EXPECT_EQ(VelquinTest::CheckBevelledSolid(Square(0, 0, 100).Record(), 1.0f, style, 10000).problem, "");
     }
 }
