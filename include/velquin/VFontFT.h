@@ -183,9 +183,10 @@ public:
     // and cannot cross itself, whatever the stroke widths. Where a stroke is
     // narrower than twice an inset the inner rings vanish there, and the
     // bevel ends in a flat strip at the last ring's height. The insets are
-    // exact offsets of the region; ring vertices lie within 1/128 of an
-    // outline unit (1/8192 pixel) of their inset distance and the chords of
-    // their round arcs within one unit (1/64 pixel). A ring that would lie
+    // exact offsets of the region (Clipper, on a grid of 2^-24 of the
+    // outline's extent): ring vertices lie at their inset distance to within
+    // that grid (at 48 pixels, well under 1/1000 pixel), the chords of their
+    // round arcs within about one outline unit (1/64 pixel). A ring that would lie
     // closer to its neighbour than about 2^-21 of the outline's extent is
     // left out, and a bevel narrower than that is a part of the wall.
     //
