@@ -145,6 +145,30 @@ void LayOutText(benchmark::State& state, const BenchFont& font, const std::strin
     SetItemsPerPass(state, static_cast<double>(opened->LayOutText(text).glyphs.size()));
 }
 
+// Two fallback fonts for DejaVu Sans, on text it covers: the price of asking
+// its map about every character, set against LayOutText without fallbacks.
+const char* const kFallbackPaths[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                      "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
+
+void LayOutWithFallbacks(benchmark::State& state, const BenchFont& font, const std::string& text)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    Velquin::VTextStyle style;
+    for (const char* path : kFallbackPaths) {
+        style.fallbacks.push_back(library.CreateFontFT(path, 0, kPixelHeight));
+        if (style.fallbacks.back() == nullptr) {
+            Fail("cannot open the fallback font", path);
+        }
+    }
+    benchmark::DoNotOptimize(opened->LayOutText(text, style)); // warm
+    for (auto _ : state) {
+        const CountedPass counted;
+        benchmark::DoNotOptimize(opened->LayOutText(text, style));
+    }
+    SetItemsPerPass(state, static_cast<double>(opened->LayOutText(text).glyphs.size()));
+}
+
 // What a caller does with the two libraries alone: UTF-8 to code points,
 // the paragraph's levels and visual order, then each run shaped.
 void BareShapeAndOrder(benchmark::State& state, const BenchFont& font, const std::string& text)
@@ -249,6 +273,11 @@ const bool registered = [] {
                          [](benchmark::State& s, const BenchFont& f) {
                              LayOutWrapped(s, f, kLatinArabic, false);
                          });
+            RegisterPair("layout_fallbacks", font, "library", [](benchmark::State& s, const BenchFont& f) {
+                LayOutWithFallbacks(s, f, kMixed);
+            });
+            RegisterPair("layout_fallbacks", font, "bare",
+                         [](benchmark::State& s, const BenchFont& f) { LayOutText(s, f, kMixed); });
         }
     }
     return true;

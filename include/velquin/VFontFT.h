@@ -23,13 +23,14 @@ class VFontFTImpl;
 // the face and the cache, and the last copy closes the face.
 //
 // Its operations, in sections:
-// - opening and size: the handle, Update, GetFaceMetrics;
+// - opening and size: the handle, Update, SetVariation, GetFaceMetrics;
 // - outlines: Decompose (by character, cached), DecomposeSmooth and
 //   DecomposeGlyph (curves flattened within a tolerance);
 // - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
 //   need no open font), CharTo3DSolid with a VSolidStyle (bevels, texture
 //   coordinates, faces and sides apart);
-// - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap,
+// - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap (also
+//   at a fraction of a pixel),
 //   CreateCharDistanceField, CreateGlyphDistanceField;
 // - text: LayOutText (also with a VTextStyle: wrapping, alignment, spacing,
 //   features, language, direction), TextTo3DMesh, TextTo3DSolid (each also
@@ -66,8 +67,23 @@ public:
     // ignored). Records already decomposed keep the size they were made at.
     void Update(int pixelWidth, int pixelHeight);
 
-    // The face's names, counts, strikes and current size, read anew from
-    // FreeType on every call.
+    // Sets a variable font's design coordinates. axes: comma-separated
+    // tag=value pairs, as CSS's font-variation-settings values
+    // ("wght=700,wdth=87.5"; spaces around the parts and quotes around a tag
+    // are allowed); axes not named take their default value, and an empty
+    // string (or only spaces) restores every default. A value outside its
+    // axis's range is clamped to it. From then on bitmaps, smooth outlines
+    // (cached by coordinates too), distance fields and text layout use these
+    // coordinates; Decompose keeps the records it has, as it does across
+    // Update, and makes new ones at the coordinates of their first call.
+    // Throws std::invalid_argument, with the coordinates unchanged, for text
+    // of another form (a value that is not a finite number among them), an
+    // axis the font does not have, or any axis on a font that is not
+    // variable.
+    void SetVariation(const std::string& axes);
+
+    // The face's names, counts, strikes, current size and variation axes,
+    // read anew from FreeType on every call.
     VFaceMetrics GetFaceMetrics() const;
 
     // ---- Outlines --------------------------------------------------------------
@@ -227,6 +243,18 @@ public:
     // when the glyph cannot be loaded or rendered (an index past the face's
     // glyphs among them); throws std::length_error as CreateCharBitmap does.
     std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+    // The same glyph drawn at a fraction of a pixel to the right of and above
+    // the pen, so that text laid out at fractional positions can be drawn at
+    // them: a glyph at x = 10.3 px is rendered with offsetX = 19 (0.3 x 64,
+    // rounded) and put at pixel 10 by its OffsetX. offsetX, offsetY: 26.6
+    // (64 = 1 pixel), each 0 to 63; the outline is moved by them after it is
+    // loaded (hinted, as CreateGlyphBitmap loads it) and before it is
+    // rendered, and OffsetX/OffsetY say where the moved image lies. An image
+    // the font stores as a bitmap (a strike) is not moved. (0, 0) is exactly
+    // CreateGlyphBitmap(glyphIndex). Returns null where that does; throws
+    // std::invalid_argument for an offset outside 0 to 63.
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex, int offsetX,
+                                                   int offsetY) const;
 
     // The character's signed distance field at the current pixel size (see
     // VDistanceField), measured to its unhinted outline with curves exact:
@@ -281,13 +309,23 @@ public:
     //   features turns them on.
     // - features and language go to HarfBuzz for every run; direction, when
     //   not Auto, is every paragraph's base direction.
+    // - fallbacks: each grapheme cluster goes to the first font, this one and
+    //   then the fallbacks in order, whose character map has the cluster's
+    //   first character (its marks, variation selectors and joiners with it);
+    //   a cluster no font maps stays with this font (its missing glyph). Runs
+    //   are cut by font too, and each is shaped with its font at that font's
+    //   current size and variation; VLaidOutGlyph::font says which. Lines are
+    //   spaced by this font's line height, tabs by its space; the box covers
+    //   every font's ink. The fallbacks are used, not copied: the calls on
+    //   them must not overlap this one either.
     // Each line's textBegin and textEnd give its bytes (its line break or
     // hanging spaces included); wrapped says it ends at a wrap.
     // Throws std::invalid_argument for text that is not UTF-8, a features
     // string HarfBuzz cannot parse, a maxWidth that is not finite or is
     // negative, a letterSpacing that is not finite or a lineSpacing that is
-    // not finite or not above 0; std::length_error for a line of more than
-    // INT_MAX characters, or wrapped text of more than INT32_MAX bytes.
+    // not finite or not above 0, a null fallback; std::length_error for a
+    // line of more than INT_MAX characters, or wrapped text of more than
+    // INT32_MAX bytes.
     VTextLayout LayOutText(const std::string& utf8, const VTextStyle& style);
 
     // Lays the text out, decomposes each glyph smoothly (tolerance as for
@@ -297,14 +335,17 @@ public:
     // triangle), each index counting from the start of vertices, so the two
     // make one mesh of the whole string. A glyph that cannot be decomposed or
     // gives no triangles adds nothing and is listed in the result; blank
-    // glyphs (spaces) add nothing and are not. Throws std::invalid_argument,
+    // glyphs (spaces) add nothing and are not. Each distinct glyph is
+    // triangulated once per call and copied, moved, for its repeats (the
+    // same vertices as meshing each occurrence). Throws std::invalid_argument,
     // with both vectors unchanged, for text that is not UTF-8, a tolerance
     // that is not finite or not above 0, or a divisor that is 0 or not
     // finite; std::length_error when the vertices would outgrow unsigned int
     // indices (the vectors are then as they were).
     VTextMesh TextTo3DMesh(const std::string& utf8, float tolerance, float divisor,
                            std::vector<vqk::Vector3>& vertices, std::vector<unsigned int>& indices);
-    // The same with the text laid out as style says (LayOutText's throws too).
+    // The same with the text laid out as style says (LayOutText's throws too);
+    // each glyph is decomposed in its own font (VLaidOutGlyph::font).
     VTextMesh TextTo3DMesh(const std::string& utf8, const VTextStyle& style, float tolerance,
                            float divisor, std::vector<vqk::Vector3>& vertices,
                            std::vector<unsigned int>& indices);

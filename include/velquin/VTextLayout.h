@@ -14,7 +14,8 @@ namespace Velquin {
 // baseline at y = 0, each later line one line height lower (times the
 // style's lineSpacing).
 struct VLaidOutGlyph {
-    unsigned int glyphIndex = 0;  // in the font (0 is its missing glyph)
+    unsigned int glyphIndex = 0;  // in its font (0 is the font's missing glyph)
+    int font = 0;                 // 0 the font laid out with, k > 0 its k-th fallback (VTextStyle::fallbacks[k - 1])
     std::size_t cluster = 0;      // byte offset in the UTF-8 text of the first character it shows
     int line = 0;                 // 0-based
     float x = 0, y = 0;           // where to put the glyph's origin: pen position plus shaping offset

@@ -55,6 +55,12 @@ PAIRS = [
     ("solid_bevel", "char", {"*": 6.0},
      "CharTo3DSolid with a VSolidStyle (depth 8 px, bevel 1 px wide and deep, 4 segments) vs "
      "CharTo3DMesh on the same DecomposeSmooth record (1/16 pixel)"),
+    ("layout_fallbacks", "glyph", {"*": 1.05},
+     "LayOutText with two fallback fonts on text its font covers (the paragraph of layout_mixed) "
+     "vs the same without fallbacks"),
+    ("text_mesh", "char", {"*": 1.30},
+     "TextTo3DMesh of a 10,000-character Latin text vs its layout + one CharTo3DMesh per distinct "
+     "glyph + every occurrence copied into place"),
     ("mesh_many_contours", "point", {"*": 2.0},
      "CharTo3DMesh of a glyph of hundreds of contours (fonts-ancient-scripts: Aegean U+FFFF3, "
      "479 contours, 7,400 points; Cretan U+F23F8, 607 contours, 7,637 points) vs CharTo3DMesh of "
@@ -78,8 +84,8 @@ CACHE_TARGET_NS = 15.0
 # Pairs whose target is set in instructions: with --instructions, "met" is
 # judged on the Ir ratio (marked "Ir") rather than on time.
 INSTRUCTION_TARGETS = {"layout", "layout_mixed", "layout_wrap", "layout_wrap_arabic", "smooth_first",
-                       "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours",
-                       "solid_bevel"}
+                       "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours"}
+INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh", "solid_bevel"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

@@ -4,6 +4,7 @@
 #include "library/VFontFTImpl.h"
 
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <climits>
@@ -48,13 +49,29 @@ std::shared_ptr<VFontBitmap> VFontFTImpl::CreateCharBitmap(wchar_t character, in
 
     // As FT_Load_Char: without a character map, codes are glyph indices.
     return CreateGlyphBitmap(face->charmap != nullptr ? FT_Get_Char_Index(face, code)
-                                                      : static_cast<FT_UInt>(code));
+                                                      : static_cast<FT_UInt>(code),
+                             0, 0);
 }
 
-std::shared_ptr<VFontBitmap> VFontFTImpl::CreateGlyphBitmap(unsigned int glyphIndex) const
+std::shared_ptr<VFontBitmap> VFontFTImpl::CreateGlyphBitmap(unsigned int glyphIndex,
+                                                             FT_Pos offsetX, FT_Pos offsetY) const
 {
-    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER) != 0) {
-        return nullptr;
+    if (offsetX == 0 && offsetY == 0) {
+        if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER) != 0) {
+            return nullptr;
+        }
+    } else {
+        // The load FT_LOAD_RENDER makes, with the outline moved between the
+        // load and the render; an image that is a bitmap already stays put.
+        if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0) {
+            return nullptr;
+        }
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_Translate(&face->glyph->outline, offsetX, offsetY);
+            if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                return nullptr;
+            }
+        }
     }
     auto bitmap = std::make_shared<VFontBitmap>();
     FT_Glyph copied = nullptr;
@@ -94,7 +111,16 @@ std::shared_ptr<VFontBitmap> VFontFT::CreateCharBitmap(wchar_t character, int sp
 
 std::shared_ptr<VFontBitmap> VFontFT::CreateGlyphBitmap(unsigned int glyphIndex) const
 {
-    return impl->CreateGlyphBitmap(glyphIndex);
+    return impl->CreateGlyphBitmap(glyphIndex, 0, 0);
+}
+
+std::shared_ptr<VFontBitmap> VFontFT::CreateGlyphBitmap(unsigned int glyphIndex, int offsetX,
+                                                        int offsetY) const
+{
+    if (offsetX < 0 || offsetX > 63 || offsetY < 0 || offsetY > 63) {
+        throw std::invalid_argument("a glyph bitmap's offset is 0 to 63 (26.6: below one pixel)");
+    }
+    return impl->CreateGlyphBitmap(glyphIndex, offsetX, offsetY);
 }
 
 } // namespace Velquin

@@ -254,7 +254,8 @@ std::shared_ptr<VFontChar> VFontFTImpl::DecomposeSmoothGlyph(unsigned int glyphI
     const SmoothOutlineKey key{static_cast<std::uint32_t>(glyphIndex),
                                EffectiveTolerance(tolerance),
                                static_cast<std::int64_t>(face->size->metrics.x_scale),
-                               static_cast<std::int64_t>(face->size->metrics.y_scale)};
+                               static_cast<std::int64_t>(face->size->metrics.y_scale),
+                               variation};
     if (!smoothCache) {
         smoothCache = std::make_shared<SmoothOutlineCache>();
     }

@@ -29,24 +29,27 @@ inline float EffectiveTolerance(float tolerance)
 
 // What a smooth outline depends on: the glyph (characters are mapped to
 // glyphs first, so a character and its glyph share a record), the tolerance
-// after its lower limit is applied, and the face's scale at the call (one
-// pair of scales per pixel size).
+// after its lower limit is applied, the face's scale at the call (one pair
+// of scales per pixel size) and its design coordinates, by the number the
+// font gives each distinct set (VFontFTImpl::variation).
 struct SmoothOutlineKey {
     std::uint32_t glyphIndex;
     float tolerance;            // in pixels
     std::int64_t xScale, yScale; // FreeType's 16.16 size scales
+    std::uint32_t variation;     // 0: the default coordinates
 
     bool operator==(const SmoothOutlineKey& other) const
     {
         return glyphIndex == other.glyphIndex && tolerance == other.tolerance &&
-               xScale == other.xScale && yScale == other.yScale;
+               xScale == other.xScale && yScale == other.yScale &&
+               variation == other.variation;
     }
 };
 
 struct SmoothOutlineKeyHash {
     std::size_t operator()(const SmoothOutlineKey& key) const
     {
-        std::uint64_t h = key.glyphIndex;
+        std::uint64_t h = key.glyphIndex | static_cast<std::uint64_t>(key.variation) << 32;
         std::uint32_t toleranceBits = 0;
         static_assert(sizeof toleranceBits == sizeof key.tolerance, "32-bit float");
         std::memcpy(&toleranceBits, &key.tolerance, sizeof toleranceBits);

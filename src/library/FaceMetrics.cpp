@@ -44,6 +44,7 @@ VFaceMetrics VFontFTImpl::GetFaceMetrics() const
         metrics.underlineThickness =
             static_cast<float>(FT_MulFix(face->underline_thickness, size.y_scale));
     }
+    ReadVariation(metrics);
     return metrics;
 }
 

@@ -7,7 +7,8 @@
 // - CharTo3DSolid: src/solid/SolidGlyph.cpp (its steps: SolidWalls.h)
 // - CreateCharBitmap (both classes), CreateGlyphBitmap: src/bitmap/CreateCharBitmap.cpp
 // - GetFaceMetrics: VFontFTImpl's in src/library/FaceMetrics.cpp (the handle forwards here)
-// - LayOutText: src/text/LayOutText.cpp
+// - SetVariation (both classes), the axes of GetFaceMetrics: src/library/Variation.cpp
+// - LayOutText: src/text/LayOutText.cpp (runs by font: src/text/FontRuns.h)
 // - TextTo3DMesh, TextTo3DSolid: src/text/TextMesh.cpp
 // - CreateCharDistanceField, CreateGlyphDistanceField:
 //   src/distancefield/CreateCharDistanceField.cpp

@@ -8,8 +8,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Velquin {
 
@@ -28,6 +31,10 @@ public:
 
     void Update(int pixelWidth, int pixelHeight);
     VFaceMetrics GetFaceMetrics() const;
+    // Variable fonts (Variation.cpp): the axes and instances into metrics,
+    // and SetVariation's work.
+    void ReadVariation(VFaceMetrics& metrics) const;
+    void SetVariation(const std::string& axes);
     std::shared_ptr<VFontChar> Decompose(wchar_t character);
     // Smooth outlines (DecomposeSmooth.cpp); a character is mapped to its
     // glyph first, so both share smoothCache.
@@ -35,7 +42,9 @@ public:
     std::shared_ptr<VFontChar> DecomposeSmoothGlyph(unsigned int glyphIndex, float tolerance);
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
-    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
+    // offsetX, offsetY: 26.6, the outline's shift before rendering.
+    std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex, FT_Pos offsetX,
+                                                   FT_Pos offsetY) const;
 
 private:
     // Declared first so that it is released last, after the face is closed.
@@ -57,7 +66,13 @@ public:
     FT_Face face;
     // What FT_Set_Pixel_Sizes returned for the last size request.
     bool sizeAccepted = false;
-    // Made by the first LayOutText; follows the face's size by itself.
+    // The design coordinates in use: 0 for the defaults, k for
+    // variationSets[k - 1] (16.16, one per axis). Every set used stays listed,
+    // so a number never stands for two sets.
+    std::uint32_t variation = 0;
+    std::vector<std::vector<FT_Fixed>> variationSets;
+    // Made by the first LayOutText; follows the face's size by itself and
+    // the variation when told it.
     std::shared_ptr<TextShaper> textShaper;
     // Keyed by character alone: a record keeps the size it was made at.
     std::unordered_map<wchar_t, std::shared_ptr<VFontChar>> glyphCache;

@@ -1,11 +1,23 @@
 #include <velquin/VFontFT.h>
 
+#include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
+#include "text/LayOutText.h"
 #include "text/TextShaper.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace Velquin {
+
+TextShaper& FollowingShaper(VFontFTImpl& font)
+{
+    if (font.textShaper == nullptr) {
+        font.textShaper = std::make_shared<TextShaper>(font.face);
+    }
+    font.textShaper->Follow(font.variation);
+    return *font.textShaper;
+}
 
 VTextLayout VFontFT::LayOutText(const std::string& utf8)
 {
@@ -14,10 +26,20 @@ VTextLayout VFontFT::LayOutText(const std::string& utf8)
 
 VTextLayout VFontFT::LayOutText(const std::string& utf8, const VTextStyle& style)
 {
-    if (impl->textShaper == nullptr) {
-        impl->textShaper = std::make_shared<TextShaper>(impl->face);
+    TextShaper& shaper = FollowingShaper(*impl);
+    if (style.fallbacks.empty()) {
+        static const std::vector<TextShaper*> none;
+        return shaper.LayOut(utf8, style, none);
     }
-    return impl->textShaper->LayOut(utf8, style);
+    std::vector<TextShaper*> others;
+    others.reserve(style.fallbacks.size());
+    for (const std::shared_ptr<VFontFT>& fallback : style.fallbacks) {
+        if (fallback == nullptr) {
+            throw std::invalid_argument("a fallback font is null");
+        }
+        others.push_back(&FollowingShaper(*VFontFTAccess::Impl(*fallback)));
+    }
+    return shaper.LayOut(utf8, style, others);
 }
 
 } // namespace Velquin

@@ -26,7 +26,7 @@ void TextShaper::Stretch(VTextLayout& layout, VTextLine& line, LineShape& shape,
     for (std::size_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
         VLaidOutGlyph& glyph = layout.glyphs[g];
         glyph.x += dx;
-        const Ink& ink = InkOf(glyph.glyphIndex);
+        const Ink& ink = InkOf(glyph);
         if (ink.any) {
             shape.ink.Add(glyph.x + ink.left, glyph.y + ink.bottom);
             shape.ink.Add(glyph.x + ink.right, glyph.y + ink.top);

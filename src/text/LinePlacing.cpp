@@ -18,6 +18,7 @@ struct TextShaper::Pen {
     float x = 0, y = 0;
     float left = 0, right = 0;
     int run = -1;                       // the line's run being placed, in visual order
+    int font = 0;                       // its font, into shapers
     bool runJoins = false;              // its letters join: no letter spacing inside it
     std::size_t lastContent = SIZE_MAX; // into layout.glyphs: the last glyph that does not hang
     std::size_t lastCluster = SIZE_MAX; // its cluster
@@ -110,7 +111,8 @@ bool TextShaper::ReuseShaping(Run& run)
         std::upper_bound(runs.begin(), runs.end(), run.start,
                          [](std::size_t start, const Run& shaped) { return start < shaped.start; });
     const Run& shaped = *(after - 1);
-    if (shaped.level != run.level || shaped.script != run.script || shaped.end < run.end) {
+    if (shaped.level != run.level || shaped.script != run.script || shaped.font != run.font ||
+        shaped.end < run.end) {
         return false;
     }
     if (shaped.start == run.start && shaped.end == run.end) {
@@ -146,6 +148,7 @@ void TextShaper::PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* inf
         glyph.glyphIndex = infos[g].codepoint;
         glyph.cluster = offsets[paragraphBegin + character];
         glyph.line = lineNumber;
+        glyph.font = pen.font;
         if (!hanging) {
             // The gap after the cluster before, unless both are letters of
             // one joining run.
@@ -174,7 +177,7 @@ void TextShaper::PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* inf
                 glyph.advanceX = stop * (std::floor(pen.x / stop) + 1) - pen.x;
             }
         }
-        const Ink& ink = InkOf(glyph.glyphIndex);
+        const Ink& ink = InkOf(glyph);
         if (ink.any) {
             shape.ink.Add(glyph.x + ink.left, glyph.y + ink.bottom);
             shape.ink.Add(glyph.x + ink.right, glyph.y + ink.top);
@@ -229,6 +232,7 @@ void TextShaper::LayOutLine(const std::string& utf8, std::size_t begin, const Li
     for (Run run : lineRuns) {
         ++pen.run;
         pen.runJoins = ScriptJoins(run.script);
+        pen.font = run.font;
         run.start += span.begin;
         run.end += span.begin;
         if (wrapping && ReuseShaping(run)) {

@@ -1,13 +1,17 @@
 #include <velquin/VFontFT.h>
 
 #include "flatten/SmoothOutlineCache.h"
+#include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
 #include "solid/Bevel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace Velquin {
 
@@ -33,174 +37,159 @@ std::string Narrow(const std::wstring& message)
     return out;
 }
 
-// The steps every whole-string operation shares: lay out, decompose each
-// glyph, let the sink make its share, move it into place, append it. The
-// sink holds the caller's vectors and a glyph's own: Make(record) fills the
-// glyph's (false for a glyph it cannot make), Empty() and VertexCount() tell
-// of them, Append(dx, dy, entry) moves them onto the caller's and notes
-// where they went, Mark() and Restore() keep and bring back the caller's
-// sizes.
-template <class Sink>
-VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8, const VTextStyle& style,
-                    float tolerance, float divisor, Sink& sink)
+// One distinct glyph's geometry, made once per call at the origin and copied,
+// moved, for every occurrence.
+struct GlyphGeometry {
+    enum class Kind { Blank, Skipped, Made } kind = Kind::Blank;
+    std::string reason; // Skipped: why
+    std::vector<vqk::Vector3> vertices, normals;
+    std::vector<vqk::Vector2> texCoords;
+    std::vector<unsigned int> indices, sideIndices;
+};
+
+// Where a whole-string operation appends: vertices and indices always;
+// normals, texture coordinates and a second index list (a VSolidMesh's
+// sides) where its form has them, else null.
+struct TextOutput {
+    std::vector<vqk::Vector3>& vertices;
+    std::vector<vqk::Vector3>* normals;
+    std::vector<vqk::Vector2>* texCoords;
+    std::vector<unsigned int>& indices;
+    std::vector<unsigned int>* sideIndices;
+};
+
+// Appends the values plus offset.
+void AppendOffset(std::vector<unsigned int>& to, const std::vector<unsigned int>& values, unsigned int offset)
 {
+    const std::size_t first = to.size();
+    to.resize(first + values.size());
+    unsigned int* index = to.data() + first;
+    for (unsigned int value : values) {
+        *index++ = value + offset;
+    }
+}
+
+// The steps every whole-string operation shares: lay out, decompose each
+// distinct glyph, let geometryOf make its share, then move a copy of it into
+// place for each occurrence and append it. geometryOf(record, geometry)
+// fills the geometry's vectors and returns false for a glyph it cannot make.
+template <class GeometryOf>
+VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
+                    const VTextStyle& style, float tolerance, float divisor, const TextOutput& output,
+                    GeometryOf geometryOf)
+{
+    std::vector<vqk::Vector3>& vertices = output.vertices;
+    std::vector<vqk::Vector3>* normals = output.normals;
+    std::vector<unsigned int>& indices = output.indices;
     VTextMesh result;
     result.layout = font.LayOutText(utf8, style);
+    // Each glyph from its font; the layout has checked that none is null.
+    std::vector<VFontFTImpl*> fonts(1, &impl);
+    for (const std::shared_ptr<VFontFT>& fallback : style.fallbacks) {
+        fonts.push_back(VFontFTAccess::Impl(*fallback).get());
+    }
 
-    sink.Mark();
+    const std::size_t vertexStart = vertices.size();
+    const std::size_t normalStart = normals != nullptr ? normals->size() : 0;
+    const std::size_t indexStart = indices.size();
+    const std::size_t texCoordStart = output.texCoords != nullptr ? output.texCoords->size() : 0;
+    const std::size_t sideStart = output.sideIndices != nullptr ? output.sideIndices->size() : 0;
+    // By font and glyph index: most texts use few glyphs of a face.
+    std::unordered_map<std::uint64_t, std::size_t> known;
+    std::vector<GlyphGeometry> geometries;
     try {
         for (std::size_t i = 0; i < result.layout.glyphs.size(); ++i) {
             const VLaidOutGlyph& glyph = result.layout.glyphs[i];
-            std::shared_ptr<VFontChar> record;
-            try {
-                record = impl.DecomposeSmoothGlyph(glyph.glyphIndex, tolerance);
-            } catch (const std::wstring& message) {
-                result.skipped.push_back({i, Narrow(message)});
+            const std::uint64_t key =
+                static_cast<std::uint64_t>(glyph.font) << 32 | glyph.glyphIndex;
+            const auto found = known.find(key);
+            std::size_t slot = 0;
+            if (found != known.end()) {
+                slot = found->second;
+            } else {
+                slot = geometries.size();
+                geometries.emplace_back();
+                known.emplace(key, slot);
+                GlyphGeometry& made = geometries.back();
+                std::shared_ptr<VFontChar> record;
+                try {
+                    record = fonts[static_cast<std::size_t>(glyph.font)]->DecomposeSmoothGlyph(
+                        glyph.glyphIndex, tolerance);
+                } catch (const std::wstring& message) {
+                    made.kind = GlyphGeometry::Kind::Skipped;
+                    made.reason = Narrow(message);
+                }
+                if (made.kind == GlyphGeometry::Kind::Blank && record != nullptr &&
+                    record->outline != nullptr && !record->outline->points.empty()) {
+                    if (!geometryOf(record, made)) {
+                        made.kind = GlyphGeometry::Kind::Skipped;
+                        made.reason = "the outline could not be meshed";
+                    } else if (made.indices.empty() && made.sideIndices.empty()) {
+                        made.kind = GlyphGeometry::Kind::Skipped;
+                        made.reason = "the outline gave no triangles";
+                    } else {
+                        made.kind = GlyphGeometry::Kind::Made;
+                    }
+                }
+            }
+            const GlyphGeometry& geometry = geometries[slot];
+            if (geometry.kind == GlyphGeometry::Kind::Skipped) {
+                result.skipped.push_back({i, geometry.reason});
                 continue;
             }
-            if (record == nullptr || record->outline == nullptr || record->outline->points.empty()) {
-                continue; // blank: nothing to show, nothing lost
+            if (geometry.kind == GlyphGeometry::Kind::Blank) {
+                continue; // nothing to show, nothing lost
             }
-            if (!sink.Make(record)) {
-                result.skipped.push_back({i, "the outline could not be meshed"});
-                continue;
-            }
-            if (sink.Empty()) {
-                result.skipped.push_back({i, "the outline gave no triangles"});
-                continue;
-            }
-            if (sink.VertexCount() > std::numeric_limits<unsigned int>::max() - sink.Base()) {
+            const std::size_t base = vertices.size();
+            if (geometry.vertices.size() > std::numeric_limits<unsigned int>::max() - base) {
                 throw std::length_error("whole-string mesh has too many vertices for its indices");
             }
-            VGlyphMesh entry;
-            entry.glyph = i;
-            sink.Append(glyph.x / divisor, glyph.y / divisor, entry);
+            const float dx = glyph.x / divisor;
+            const float dy = glyph.y / divisor;
+            vertices.resize(base + geometry.vertices.size());
+            vqk::Vector3* out = vertices.data() + base;
+            for (const vqk::Vector3& v : geometry.vertices) {
+                out->x = v.x + dx;
+                out->y = v.y + dy;
+                out->z = v.z;
+                ++out;
+            }
+            if (normals != nullptr) {
+                normals->insert(normals->end(), geometry.normals.begin(), geometry.normals.end());
+            }
+            // Texture coordinates stay the glyph's own: each letter starts
+            // its texture afresh, as its seams do.
+            if (output.texCoords != nullptr) {
+                output.texCoords->insert(output.texCoords->end(), geometry.texCoords.begin(), geometry.texCoords.end());
+            }
+            const std::size_t firstIndex = indices.size();
+            const auto offset = static_cast<unsigned int>(base);
+            AppendOffset(indices, geometry.indices, offset);
+            VGlyphMesh entry{i, base, geometry.vertices.size(), firstIndex, geometry.indices.size()};
+            if (output.sideIndices != nullptr) {
+                entry.firstSideIndex = output.sideIndices->size();
+                entry.sideIndexCount = geometry.sideIndices.size();
+                AppendOffset(*output.sideIndices, geometry.sideIndices, offset);
+            }
             result.meshes.push_back(entry);
         }
     } catch (...) {
         // Out of memory or out of indices: the caller's vectors as they were.
-        sink.Restore();
+        vertices.resize(vertexStart);
+        if (normals != nullptr) {
+            normals->resize(normalStart);
+        }
+        indices.resize(indexStart);
+        if (output.texCoords != nullptr) {
+            output.texCoords->resize(texCoordStart);
+        }
+        if (output.sideIndices != nullptr) {
+            output.sideIndices->resize(sideStart);
+        }
         throw;
     }
     return result;
 }
-
-// Flat meshes and plain solids: vertices, normals (none for a flat mesh)
-// and one index list.
-template <class GeometryOf>
-struct ListSink {
-    std::vector<vqk::Vector3>& vertices;
-    std::vector<vqk::Vector3>* normals;
-    std::vector<unsigned int>& indices;
-    GeometryOf geometryOf; // (record, vertices, normals, indices) -> false for a glyph it cannot make
-    std::vector<vqk::Vector3> glyphVertices, glyphNormals;
-    std::vector<unsigned int> glyphIndices;
-    std::size_t vertexStart = 0, normalStart = 0, indexStart = 0;
-
-    void Mark()
-    {
-        vertexStart = vertices.size();
-        normalStart = normals != nullptr ? normals->size() : 0;
-        indexStart = indices.size();
-    }
-    void Restore()
-    {
-        vertices.resize(vertexStart);
-        if (normals != nullptr) normals->resize(normalStart);
-        indices.resize(indexStart);
-    }
-    bool Make(const std::shared_ptr<VFontChar>& record)
-    {
-        glyphVertices.clear();
-        glyphNormals.clear();
-        glyphIndices.clear();
-        return geometryOf(record, glyphVertices, glyphNormals, glyphIndices);
-    }
-    bool Empty() const { return glyphIndices.empty(); }
-    std::size_t VertexCount() const { return glyphVertices.size(); }
-    std::size_t Base() const { return vertices.size(); }
-    void Append(float dx, float dy, VGlyphMesh& entry)
-    {
-        const std::size_t base = vertices.size();
-        for (vqk::Vector3 v : glyphVertices) {
-            v.x += dx;
-            v.y += dy;
-            vertices.push_back(v);
-        }
-        if (normals != nullptr) {
-            normals->insert(normals->end(), glyphNormals.begin(), glyphNormals.end());
-        }
-        entry.firstVertex = base;
-        entry.vertexCount = glyphVertices.size();
-        entry.firstIndex = indices.size();
-        entry.indexCount = glyphIndices.size();
-        const auto offset = static_cast<unsigned int>(base);
-        for (unsigned int index : glyphIndices) {
-            indices.push_back(index + offset);
-        }
-    }
-};
-
-template <class GeometryOf>
-ListSink<GeometryOf> MakeListSink(std::vector<vqk::Vector3>& vertices, std::vector<vqk::Vector3>* normals,
-                                  std::vector<unsigned int>& indices, GeometryOf geometryOf)
-{
-    return ListSink<GeometryOf>{vertices, normals, indices, geometryOf, {}, {}, {}};
-}
-
-// Bevelled solids: a VSolidMesh, faces and sides apart.
-struct SolidMeshSink {
-    VSolidMesh& mesh;
-    float divisor;
-    const VSolidStyle& style;
-    VSolidMesh glyph;
-    std::size_t positionStart = 0, faceStart = 0, sideStart = 0;
-
-    void Mark()
-    {
-        positionStart = mesh.positions.size();
-        faceStart = mesh.faceIndices.size();
-        sideStart = mesh.sideIndices.size();
-    }
-    void Restore()
-    {
-        mesh.positions.resize(positionStart);
-        mesh.normals.resize(positionStart);
-        mesh.texCoords.resize(positionStart);
-        mesh.faceIndices.resize(faceStart);
-        mesh.sideIndices.resize(sideStart);
-    }
-    bool Make(const std::shared_ptr<VFontChar>& record)
-    {
-        glyph = VSolidMesh();
-        return VFontFT::CharTo3DSolid(record, divisor, style, glyph);
-    }
-    bool Empty() const { return glyph.faceIndices.empty() && glyph.sideIndices.empty(); }
-    std::size_t VertexCount() const { return glyph.positions.size(); }
-    std::size_t Base() const { return mesh.positions.size(); }
-    void Append(float dx, float dy, VGlyphMesh& entry)
-    {
-        const std::size_t base = mesh.positions.size();
-        for (vqk::Vector3 v : glyph.positions) {
-            v.x += dx;
-            v.y += dy;
-            mesh.positions.push_back(v);
-        }
-        mesh.normals.insert(mesh.normals.end(), glyph.normals.begin(), glyph.normals.end());
-        // Texture coordinates stay the glyph's own: each letter starts its
-        // texture afresh, as its seams do.
-        mesh.texCoords.insert(mesh.texCoords.end(), glyph.texCoords.begin(), glyph.texCoords.end());
-        entry.firstVertex = base;
-        entry.vertexCount = glyph.positions.size();
-        const auto offset = static_cast<unsigned int>(base);
-        entry.firstIndex = mesh.faceIndices.size();
-        entry.indexCount = glyph.faceIndices.size();
-        for (unsigned int index : glyph.faceIndices) mesh.faceIndices.push_back(index + offset);
-        entry.firstSideIndex = mesh.sideIndices.size();
-        entry.sideIndexCount = glyph.sideIndices.size();
-        for (unsigned int index : glyph.sideIndices) mesh.sideIndices.push_back(index + offset);
-    }
-};
 
 } // namespace
 
@@ -218,13 +207,11 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, const VTextStyle& style
 {
     EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
-    auto sink = MakeListSink(vertices, nullptr, indices,
-                             [divisor](const std::shared_ptr<VFontChar>& record,
-                                       std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
-                                       std::vector<unsigned int>& i) {
-                                 return CharTo3DMesh(record, divisor, v, i);
-                             });
-    return BuildText(*this, *impl, utf8, style, tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor,
+                     TextOutput{vertices, nullptr, nullptr, indices, nullptr},
+                     [divisor](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         return CharTo3DMesh(record, divisor, made.vertices, made.indices);
+                     });
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
@@ -251,14 +238,12 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& styl
     if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
         throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
     }
-    auto sink = MakeListSink(vertices, &normals, indices,
-                             [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
-                                                           std::vector<vqk::Vector3>& v,
-                                                           std::vector<vqk::Vector3>& n,
-                                                           std::vector<unsigned int>& i) {
-                                 return CharTo3DSolid(record, divisor, depth, creaseAngle, v, n, i);
-                             });
-    return BuildText(*this, *impl, utf8, style, tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor,
+                     TextOutput{vertices, &normals, nullptr, indices, nullptr},
+                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         return CharTo3DSolid(record, divisor, depth, creaseAngle, made.vertices, made.normals,
+                                              made.indices);
+                     });
 }
 
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
@@ -268,8 +253,20 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float
     if (const char* problem = SolidStyleProblem(divisor, style)) {
         throw std::invalid_argument(problem);
     }
-    SolidMeshSink sink{mesh, divisor, style, {}};
-    return BuildText(*this, *impl, utf8, VTextStyle(), tolerance, divisor, sink);
+    return BuildText(*this, *impl, utf8, VTextStyle(), tolerance, divisor,
+                     TextOutput{mesh.positions, &mesh.normals, &mesh.texCoords, mesh.faceIndices, &mesh.sideIndices},
+                     [divisor, &style](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         VSolidMesh glyph;
+                         if (!CharTo3DSolid(record, divisor, style, glyph)) {
+                             return false;
+                         }
+                         made.vertices = std::move(glyph.positions);
+                         made.normals = std::move(glyph.normals);
+                         made.texCoords = std::move(glyph.texCoords);
+                         made.indices = std::move(glyph.faceIndices);
+                         made.sideIndices = std::move(glyph.sideIndices);
+                         return true;
+                     });
 }
 
 } // namespace Velquin

@@ -72,14 +72,17 @@ TextShaper::~TextShaper()
     hb_font_destroy(font);
 }
 
-void TextShaper::FollowSize()
+void TextShaper::Follow(std::uint32_t variation_)
 {
+    // HarfBuzz reads the size and the coordinates anew when told, and inks
+    // depend on both.
     const FT_Size_Metrics& size = face->size->metrics;
     if (size.x_scale == xScale && size.y_scale == yScale && size.x_ppem == xPpem &&
-        size.y_ppem == yPpem) {
+        size.y_ppem == yPpem && variation_ == variation) {
         return;
     }
     hb_ft_font_changed(font);
+    variation = variation_;
     inks.clear();
     tabStop = -1;
     xScale = size.x_scale;
@@ -159,11 +162,55 @@ void TextShaper::ReadStyle(const VTextStyle& paragraphStyle)
     style = &paragraphStyle;
 }
 
-VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragraphStyle)
+bool TextShaper::MapsUncached(std::uint32_t c)
+{
+    hb_codepoint_t glyph = 0;
+    const bool mapped = hb_font_get_nominal_glyph(font, c, &glyph) != 0;
+    if (c < 0x80) {
+        const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+        asciiKnown[c >> 6] |= bit;
+        if (mapped) {
+            asciiMapped[c >> 6] |= bit;
+        }
+    } else {
+        recentMaps[c & (kRecentMaps - 1)] = c << 1 | (mapped ? 1u : 0u);
+    }
+    return mapped;
+}
+
+namespace {
+
+// The fonts of a layout, as SplitFontRuns asks about them.
+class ShaperCoverage {
+public:
+    explicit ShaperCoverage(const std::vector<TextShaper*>& shapers_) : shapers(shapers_) {}
+    int FontCount() const { return static_cast<int>(shapers.size()); }
+    bool Maps(int font, std::uint32_t c) { return shapers[static_cast<std::size_t>(font)]->Maps(c); }
+
+private:
+    const std::vector<TextShaper*>& shapers;
+};
+
+} // namespace
+
+void TextShaper::FindFonts(std::size_t begin, std::size_t count)
+{
+    ShaperCoverage coverage(shapers);
+    SplitFontRuns(text.data() + begin, offsets.data() + begin, count, coverage, fontRuns);
+    fonts.resize(count);
+    for (const FontRun& run : fontRuns) {
+        std::fill(fonts.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  fonts.begin() + static_cast<std::ptrdiff_t>(run.end), run.font);
+    }
+}
+
+VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragraphStyle,
+                               const std::vector<TextShaper*>& fallbacks)
 {
     ReadStyle(paragraphStyle);
     DecodeUtf8(utf8, text, offsets);
-    FollowSize();
+    shapers.assign(1, this);
+    shapers.insert(shapers.end(), fallbacks.begin(), fallbacks.end());
     breakBytes.clear();
     nextBreak = 0;
     if (style->maxWidth > 0.0f) {
@@ -230,8 +277,10 @@ void TextShaper::LayOutParagraph(const std::string& utf8, std::size_t begin, std
         FindLevels(begin, count);
         TabsAsSpaces(begin, end);
         // Every run is cut by SplitRuns, for the paragraph here and for each
-        // reordered or unwrapped line in LayOutLine: a font chosen per
-        // character would be found here and cut runs there too.
+        // reordered or unwrapped line in LayOutLine, by font too.
+        if (shapers.size() > 1) {
+            FindFonts(begin, count);
+        }
         if (wrapping) {
             SplitRuns(levels.data(), begin, count, runs);
             ShapeParagraph(begin, count);
@@ -282,24 +331,30 @@ void TextShaper::FindLevels(std::size_t begin, std::size_t count)
 void TextShaper::SplitRuns(const FriBidiLevel* runLevels, std::size_t begin, std::size_t count,
                            std::vector<Run>& out)
 {
-    // Runs of one embedding level and one script, since HarfBuzz shapes one
-    // direction and script at a time. Characters of no script of their own
+    // Runs of one embedding level, one script and one font, since HarfBuzz
+    // shapes one direction and script at a time, on one font. Characters of
+    // no script of their own
     // (spaces, digits, punctuation, marks) join the run they are in; at the
     // start of a run they take the script of the first character that has one.
     out.clear();
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    // fonts is by character of the paragraph.
+    const int* runFonts = shapers.size() > 1 ? fonts.data() + (begin - paragraphBegin) : nullptr;
     Run run;
     run.level = runLevels[0];
+    run.font = runFonts != nullptr ? runFonts[0] : 0;
     bool resolved = false;
     for (std::size_t i = 0; i < count; ++i) {
         const hb_script_t script = ScriptOf(unicode, text[begin + i]);
         const bool weak = IsWeakScript(script);
-        if (i > 0 && (runLevels[i] != run.level || (!weak && resolved && script != run.script))) {
+        if (i > 0 && (runLevels[i] != run.level || (!weak && resolved && script != run.script) ||
+                      (runFonts != nullptr && runFonts[i] != run.font))) {
             run.end = i;
             out.push_back(run);
             run = Run();
             run.start = i;
             run.level = runLevels[i];
+            run.font = runFonts != nullptr ? runFonts[i] : 0;
             resolved = false;
         }
         if (!weak && !resolved) {
@@ -332,7 +387,8 @@ void TextShaper::ShapeRun(const Run& run, std::size_t begin, std::size_t count)
     if (language != HB_LANGUAGE_INVALID) {
         hb_buffer_set_language(buffer, language);
     }
-    hb_shape(font, buffer, features.data(), static_cast<unsigned int>(features.size()));
+    hb_shape(shapers[static_cast<std::size_t>(run.font)]->font, buffer, features.data(),
+             static_cast<unsigned int>(features.size()));
     if (!hb_buffer_allocation_successful(buffer)) {
         throw std::bad_alloc();
     }

@@ -4,6 +4,8 @@
 #include <velquin/VTextLayout.h>
 #include <velquin/VTextStyle.h>
 
+#include "text/FontRuns.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -34,7 +36,10 @@ class LineBreaks;
 // LineFitting.cpp); then each line is reordered on its own and placed
 // (LayOutLine, LinePlacing.cpp), and at last every line is aligned
 // (AlignLines, LineAlignment.cpp). Unwrapped, a paragraph is one line, and
-// its runs are shaped as they are placed.
+// its runs are shaped as they are placed. With fallback fonts, the font of
+// each character is found after the levels (FindFonts, FontRuns.h) and runs
+// are cut by font too; each run is shaped, and its glyphs' inks asked, on its
+// font's own shaper.
 class TextShaper {
 public:
     explicit TextShaper(FT_Face face);
@@ -42,10 +47,41 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
+    // Brings the HarfBuzz font and the inks up to the face's size and to its
+    // design coordinates, which are numbered by the font (VFontFTImpl::
+    // variation): FreeType's face does not say when they change. Called
+    // before every layout, on the fallbacks' shapers too.
+    void Follow(std::uint32_t variation);
+
     // Throws std::invalid_argument for text that is not UTF-8 or a style
     // LayOutText refuses, std::length_error for a line of more than INT_MAX
-    // characters or wrapped text of more than INT32_MAX bytes.
-    VTextLayout LayOut(const std::string& utf8, const VTextStyle& style);
+    // characters or wrapped text of more than INT32_MAX bytes. fallbacks:
+    // the shapers of style.fallbacks, in order, each brought up to its face
+    // (Follow); only their HarfBuzz fonts and inks are used. A glyph's font
+    // is 0 for this face, k for fallbacks[k - 1]; lines are spaced by this
+    // face's line height.
+    VTextLayout LayOut(const std::string& utf8, const VTextStyle& style,
+                       const std::vector<TextShaper*>& fallbacks);
+
+    // Whether the face's character map has c, as HarfBuzz looks it up
+    // (Microsoft Symbol maps at c | 0xF000 too). Asked of every character of
+    // a layout with fallbacks, so answered from caches: ASCII in full, other
+    // characters by the last one seen with the same low bits.
+    bool Maps(std::uint32_t c)
+    {
+        if (c < 0x80) {
+            const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+            if ((asciiKnown[c >> 6] & bit) != 0) {
+                return (asciiMapped[c >> 6] & bit) != 0;
+            }
+        } else {
+            const std::uint32_t recent = recentMaps[c & (kRecentMaps - 1)];
+            if (recent >> 1 == c) {
+                return (recent & 1) != 0;
+            }
+        }
+        return MapsUncached(c);
+    }
 
 private:
     struct Run {
@@ -54,6 +90,7 @@ private:
         hb_script_t script = HB_SCRIPT_COMMON;
         FriBidiStrIndex visualStart = 0;
         std::size_t firstGlyph = 0, glyphCount = 0; // in shapedInfos, once shaped
+        int font = 0;                               // into shapers
     };
     struct Ink {
         float left = 0, bottom = 0, right = 0, top = 0;
@@ -90,19 +127,21 @@ private:
     };
     struct Pen;
 
-    // Follows the face's size: HarfBuzz reads it when told, and inks are per size.
-    void FollowSize();
     void ReadStyle(const VTextStyle& style);
     void LayOutParagraph(const std::string& utf8, std::size_t begin, std::size_t end,
                          std::size_t textEnd, VTextLayout& layout);
 
     // The steps of a paragraph text[begin, begin + count), in order.
     void FindLevels(std::size_t begin, std::size_t count);
-    // out: runs of one level and one script over text[begin, begin + count)
-    // with those levels, in logical order.
+    // out: runs of one level, one script and (with fallbacks) one font over
+    // text[begin, begin + count) with those levels, in logical order.
     void SplitRuns(const FriBidiLevel* runLevels, std::size_t begin, std::size_t count,
                    std::vector<Run>& out);
     void TabsAsSpaces(std::size_t begin, std::size_t end);
+    // fonts: the font of each character of the paragraph (FontRuns.h), when
+    // there are fallbacks; after TabsAsSpaces, so that a tab goes where a
+    // space would.
+    void FindFonts(std::size_t begin, std::size_t count);
     // Every run of runs into shapedInfos and shapedPositions, logical order.
     void ShapeParagraph(std::size_t begin, std::size_t count);
     // One run into buffer, with context text[begin, begin + count).
@@ -148,6 +187,12 @@ private:
         return FindInk(glyph);
     }
     const Ink& FindInk(hb_codepoint_t glyph); // the first time at this size
+    // The ink of a glyph of the layout, from its font's shaper.
+    const Ink& InkOf(const VLaidOutGlyph& glyph)
+    {
+        return shapers[static_cast<std::size_t>(glyph.font)]->InkOf(glyph.glyphIndex);
+    }
+    bool MapsUncached(std::uint32_t c);
     float TabStop();
 
     FT_Face face;
@@ -155,6 +200,7 @@ private:
     hb_buffer_t* buffer;
     FT_Fixed xScale = 0, yScale = 0;
     FT_UShort xPpem = 0, yPpem = 0;
+    std::uint32_t variation = 0;
     std::vector<Ink> inks; // by glyph index, grown as glyphs are met
     float tabStop = -1;
     std::unique_ptr<LineBreaks> lineBreaks;
@@ -192,6 +238,21 @@ private:
     // Every line of the layout.
     std::vector<LineShape> lineShapes;
     std::vector<std::size_t> separatorGlyphs; // into layout.glyphs, line after line
+
+    // The fonts of the layout under way: this shaper first, then the
+    // fallbacks' shapers; fonts and fontRuns by FindFonts.
+    std::vector<TextShaper*> shapers;
+    std::vector<int> fonts;
+    std::vector<FontRun> fontRuns;
+    // ASCII coverage of the face's map, bit c of asciiMapped; asciiKnown
+    // says which bits are filled in.
+    std::uint64_t asciiMapped[2] = {0, 0};
+    std::uint64_t asciiKnown[2] = {0, 0};
+    // Other characters: entry c % kRecentMaps is c << 1 | mapped, 0 empty
+    // (no character above ASCII is 0). The map never changes, so neither do
+    // the answers.
+    static constexpr std::size_t kRecentMaps = 256;
+    std::uint32_t recentMaps[kRecentMaps] = {};
 };
 
 } // namespace Velquin

@@ -32,6 +32,8 @@ constexpr const char* kTexGyreTermes =
 constexpr const char* kLeagueSpartan =
     "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
 constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+constexpr const char* kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kNotoColorEmoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 // fonts-ancient-scripts: Aegean U+FFFF3 (479 contours, 7,400 points at
 // 48 px) and Cretan U+F23F8 (607 contours, 7,637 points), glyphs of

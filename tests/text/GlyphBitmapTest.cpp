@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 using Velquin::VFontLibraryFT;
 using VelquinTest::Fixture;
@@ -43,6 +45,12 @@ TEST_P(GlyphBitmapTest, EqualsTheCharactersBitmap)
     EXPECT_EQ(byGlyph->advance, byChar->advance);
     EXPECT_EQ(byGlyph->OffsetX(), byChar->OffsetX());
     EXPECT_EQ(byGlyph->OffsetY(), byChar->OffsetY());
+    // No fraction of a pixel: the same image.
+    auto unmoved = font->CreateGlyphBitmap(layout.glyphs[0].glyphIndex, 0, 0);
+    ASSERT_NE(unmoved, nullptr);
+    EXPECT_EQ(unmoved->pixels, byGlyph->pixels);
+    EXPECT_EQ(unmoved->OffsetX(), byGlyph->OffsetX());
+    EXPECT_EQ(unmoved->OffsetY(), byGlyph->OffsetY());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +74,79 @@ TEST(GlyphBitmap, SpaceGlyphIsBlankWithItsOwnAdvance)
     EXPECT_TRUE(space->IsBlank());
     EXPECT_EQ(space->advance, static_cast<int>(layout.glyphs[0].advanceX) / 64);
     EXPECT_GT(space->advance, 0);
+}
+
+struct Ink {
+    double sum = 0, x = 0, y = 0; // total coverage and its centre, in pixels from the pen
+};
+
+Ink InkOf(const Velquin::VFontBitmap& bitmap)
+{
+    Ink ink;
+    for (int row = 0; row < bitmap.height; ++row) {
+        for (int column = 0; column < bitmap.width; ++column) {
+            const double value =
+                bitmap.pixels[2 * (static_cast<std::size_t>(row) * bitmap.width + column) + 1];
+            ink.sum += value;
+            ink.x += value * (bitmap.OffsetX() + column + 0.5);
+            ink.y += value * (bitmap.OffsetY() + row + 0.5);
+        }
+    }
+    ink.x /= ink.sum;
+    ink.y /= ink.sum;
+    return ink;
+}
+
+// An outline moved by a fraction of a pixel before rendering: the ink moves
+// by that fraction and keeps its amount.
+TEST(GlyphBitmap, FractionalOffsetsMoveTheInk)
+{
+    for (const char* path : {VelquinTest::kDejaVuSans, VelquinTest::kTexGyreHeros}) {
+        VELQUIN_REQUIRE_FONT(path);
+        SCOPED_TRACE(path);
+        VFontLibraryFT library;
+        auto font = library.CreateFontFT(path, 0, 40);
+        ASSERT_NE(font, nullptr);
+        const unsigned int glyph = font->LayOutText("o").glyphs[0].glyphIndex;
+        const Ink base = InkOf(*font->CreateGlyphBitmap(glyph));
+        for (const auto& offset : {std::make_pair(1, 0), std::make_pair(32, 0),
+                                   std::make_pair(63, 0), std::make_pair(0, 40),
+                                   std::make_pair(19, 7)}) {
+            SCOPED_TRACE(std::to_string(offset.first) + "," + std::to_string(offset.second));
+            auto moved = font->CreateGlyphBitmap(glyph, offset.first, offset.second);
+            ASSERT_NE(moved, nullptr);
+            const Ink ink = InkOf(*moved);
+            EXPECT_NEAR(ink.x - base.x, offset.first / 64.0, 0.02);
+            EXPECT_NEAR(ink.y - base.y, offset.second / 64.0, 0.02);
+            EXPECT_NEAR(ink.sum, base.sum, base.sum * 0.01);
+        }
+    }
+}
+
+TEST(GlyphBitmap, StrikesAreNotMoved)
+{
+    VFontLibraryFT library;
+    auto font = library.CreateFontFT(Fixture("bitmap-strikes.ttf").c_str(), 0, 12);
+    ASSERT_NE(font, nullptr);
+    const unsigned int glyph = font->LayOutText("A").glyphs[0].glyphIndex;
+    auto still = font->CreateGlyphBitmap(glyph);
+    auto moved = font->CreateGlyphBitmap(glyph, 32, 32);
+    ASSERT_NE(still, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->pixels, still->pixels);
+    EXPECT_EQ(moved->OffsetX(), still->OffsetX());
+}
+
+TEST(GlyphBitmap, OffsetsOfAPixelOrMoreAreBadArguments)
+{
+    VFontLibraryFT library;
+    auto font = library.CreateFontFT(Fixture("simple.ttf").c_str(), 0, 16);
+    ASSERT_NE(font, nullptr);
+    for (const auto& offset : {std::make_pair(-1, 0), std::make_pair(64, 0),
+                               std::make_pair(0, -1), std::make_pair(0, 64)}) {
+        EXPECT_THROW(font->CreateGlyphBitmap(0, offset.first, offset.second), std::invalid_argument);
+    }
+    EXPECT_EQ(font->CreateGlyphBitmap(2, 5, 5), nullptr);
 }
 
 TEST(GlyphBitmap, IndexPastTheGlyphsGivesNull)

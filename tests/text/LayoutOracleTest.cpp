@@ -7,6 +7,7 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "HbShapeOracle.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,9 @@ using Velquin::VFontLibraryFT;
 using Velquin::VTextDirection;
 using Velquin::VTextLayout;
 using Velquin::VTextStyle;
+using namespace VelquinTest::Oracle;
 
 namespace {
-
-struct OracleGlyph {
-    unsigned int glyph = 0;
-    std::size_t cluster = 0;
-    float xOffset = 0, yOffset = 0, xAdvance = 0, yAdvance = 0;
-};
 
 // One directional run of the line, as FriBiDi should find it: its bytes and
 // its direction. Listed in visual order, left to right.
@@ -55,17 +51,6 @@ struct OracleCase {
 void PrintTo(const OracleCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-std::vector<std::string> Split(const std::string& line, char separator)
-{
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, separator)) {
-        fields.push_back(field);
-    }
-    return fields;
 }
 
 std::vector<OracleCase> LoadCases()
@@ -120,46 +105,6 @@ std::vector<OracleCase> LoadCases()
     return cases;
 }
 
-std::vector<OracleGlyph> ParseHbShape(const std::string& out)
-{
-    std::vector<OracleGlyph> glyphs;
-    std::string body = out.substr(out.find('[') + 1);
-    body = body.substr(0, body.find(']'));
-    std::stringstream items(body);
-    std::string item;
-    while (std::getline(items, item, '|')) {
-        OracleGlyph g;
-        unsigned long cluster = 0;
-        double xo = 0, yo = 0, xa = 0, ya = 0;
-        if (item.find('@') != std::string::npos) {
-            std::sscanf(item.c_str(), "%u=%lu@%lf,%lf+%lf,%lf", &g.glyph, &cluster, &xo, &yo, &xa, &ya);
-        } else {
-            std::sscanf(item.c_str(), "%u=%lu+%lf,%lf", &g.glyph, &cluster, &xa, &ya);
-        }
-        g.cluster = cluster;
-        g.xOffset = static_cast<float>(xo);
-        g.yOffset = static_cast<float>(yo);
-        g.xAdvance = static_cast<float>(xa);
-        g.yAdvance = static_cast<float>(ya);
-        glyphs.push_back(g);
-    }
-    return glyphs;
-}
-
-// hb-shape's output for run `index` of a case; false where there is none.
-bool ReadOracle(const std::string& name, std::size_t index, std::vector<OracleGlyph>& glyphs)
-{
-    std::ifstream file(std::string(VELQUIN_SHAPING_ORACLE) + "/" + name + "." +
-                           std::to_string(index) + ".txt",
-                       std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (out.find('[') == std::string::npos) {
-        return false;
-    }
-    glyphs = ParseHbShape(out);
-    return true;
-}
-
 // The glyphs hb-shape gives for each line, run after run.
 bool ExpectedLines(const OracleCase& c, std::vector<std::vector<OracleGlyph>>& expected)
 {
@@ -169,7 +114,7 @@ bool ExpectedLines(const OracleCase& c, std::vector<std::vector<OracleGlyph>>& e
         expected.emplace_back();
         for (const ShapedRun& shaped : runs) {
             std::vector<OracleGlyph> run;
-            if (!ReadOracle(c.name, index++, run)) {
+            if (!ReadOracle(VELQUIN_SHAPING_ORACLE, c.name, index++, run)) {
                 return false;
             }
             for (OracleGlyph g : run) {

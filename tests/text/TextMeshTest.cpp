@@ -136,6 +136,63 @@ TEST_F(TextMeshTest, SolidsOfAString)
     }
 }
 
+// Each distinct glyph is triangulated once per call and copied for its
+// repeats: the result must equal meshing every occurrence on its own, here on
+// a font of its own, so that no record is shared with the call under test.
+TEST_F(TextMeshTest, RepeatedGlyphsEqualEachOccurrenceMeshedOnItsOwn)
+{
+    VFontLibraryFT otherLibrary;
+    auto oracle = otherLibrary.CreateFontFT(VelquinTest::kDejaVuSans, 0, 48);
+    ASSERT_NE(oracle, nullptr);
+    for (const std::string text : {"abracadabra", "Mississippi\n  Mississippi", "\xD9\x85\xD9\x85\xD9\x85 \xC3\xB6\xC3\xB6"}) {
+        for (bool solid : {false, true}) {
+            SCOPED_TRACE(text + (solid ? " solid" : " mesh"));
+            std::vector<vqk::Vector3> vertices, normals;
+            std::vector<unsigned int> indices;
+            const VTextMesh result =
+                solid ? font->TextTo3DSolid(text, kTolerance, kDivisor, 0.5f, 30.0f, vertices,
+                                            normals, indices)
+                      : font->TextTo3DMesh(text, kTolerance, kDivisor, vertices, indices);
+            std::vector<vqk::Vector3> wantVertices, wantNormals;
+            std::vector<unsigned int> wantIndices;
+            std::size_t meshed = 0;
+            for (const auto& glyph : result.layout.glyphs) {
+                auto record = oracle->DecomposeGlyph(glyph.glyphIndex, kTolerance);
+                if (record == nullptr || record->outline->points.empty()) {
+                    continue;
+                }
+                std::vector<vqk::Vector3> alone, aloneNormals;
+                std::vector<unsigned int> aloneIndices;
+                ASSERT_TRUE(solid ? Velquin::VFontFT::CharTo3DSolid(record, kDivisor, 0.5f, 30.0f,
+                                                                    alone, aloneNormals, aloneIndices)
+                                  : Velquin::VFontFT::CharTo3DMesh(record, kDivisor, alone,
+                                                                   aloneIndices));
+                const auto base = static_cast<unsigned int>(wantVertices.size());
+                for (vqk::Vector3 v : alone) {
+                    v.x += glyph.x / kDivisor;
+                    v.y += glyph.y / kDivisor;
+                    wantVertices.push_back(v);
+                }
+                wantNormals.insert(wantNormals.end(), aloneNormals.begin(), aloneNormals.end());
+                for (unsigned int index : aloneIndices) {
+                    wantIndices.push_back(index + base);
+                }
+                ++meshed;
+            }
+            EXPECT_EQ(result.meshes.size(), meshed);
+            ASSERT_EQ(vertices.size(), wantVertices.size());
+            for (std::size_t k = 0; k < vertices.size(); ++k) {
+                ExpectSameVertex(vertices[k], wantVertices[k]);
+            }
+            ASSERT_EQ(normals.size(), wantNormals.size());
+            for (std::size_t k = 0; k < normals.size(); ++k) {
+                ExpectSameVertex(normals[k], wantNormals[k]);
+            }
+            EXPECT_EQ(indices, wantIndices);
+        }
+    }
+}
+
 TEST_F(TextMeshTest, GlyphAndCharacterShareOneSmoothRecord)
 {
     auto layout = font->LayOutText("g");

@@ -184,15 +184,26 @@ TEST_F(SolidToolTest, MeshDepthObjHoldsClosedSolidsWithNormals)
     }
 }
 
+// Runs vfont with arguments that write file, a binary glTF, and loads it;
+// fails with vfont's or tinygltf's reason.
+::testing::AssertionResult MeshToGlb(const std::vector<std::string>& arguments, const std::string& file,
+                                     tinygltf::Model& model, std::string& warning)
+{
+    TemporaryFolder folder;
+    const ToolResult result = RunTool(arguments, folder.Path());
+    if (result.exitCode != 0) return ::testing::AssertionFailure() << result.err;
+    tinygltf::TinyGLTF loader;
+    std::string error;
+    if (loader.LoadBinaryFromFile(&model, &error, &warning, folder / file)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << file << ": " << error;
+}
+
 TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
 {
-    const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
-                                   "--depth", "4", "-o", "ao.glb"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string loadError, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "ao.glb")) << loadError;
+    std::string warning;
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "A O",
+                                   "--depth", "4", "-o", "ao.glb"}, "ao.glb", model, warning));
     EXPECT_EQ(warning, "");
     ASSERT_EQ(model.meshes.size(), 2u);
     ASSERT_EQ(model.nodes.size(), 2u);
@@ -260,13 +271,9 @@ TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
 
 TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
 {
-    const ToolResult result =
-        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
     tinygltf::Model model;
-    tinygltf::TinyGLTF loader;
-    std::string loadError, warning;
-    ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &loadError, &warning, folder / "a.glb")) << loadError;
+    std::string warning;
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "A", "-o", "a.glb"}, "a.glb", model, warning));
     ASSERT_EQ(model.meshes.size(), 1u);
     const tinygltf::Accessor& normal = model.accessors[model.meshes[0].primitives[0].attributes.at("NORMAL")];
     const tinygltf::BufferView& view = model.bufferViews[normal.bufferView];
@@ -328,6 +335,36 @@ TEST_F(SolidToolTest, MeshBevelObjHoldsClosedBevelledSolidsInTwoGroups)
         EXPECT_GT(perGroup["faces"], 0u);
         EXPECT_GT(perGroup["sides"], 0u);
     }
+}
+
+// A repeated glyph is one glTF mesh, instanced by one node per occurrence at
+// its pen position; the OBJ of the same text still has every occurrence.
+TEST_F(SolidToolTest, MeshGlbInstancesRepeatedGlyphs)
+{
+    tinygltf::Model model;
+    std::string warning;
+    ASSERT_TRUE(MeshToGlb({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.glb"}, "aoaa.glb", model, warning));
+    ASSERT_EQ(model.meshes.size(), 2u);
+    ASSERT_EQ(model.nodes.size(), 5u);
+    EXPECT_EQ(model.scenes[0].nodes.size(), 5u);
+    const std::vector<int> meshOfNode = {model.nodes[0].mesh, model.nodes[1].mesh, model.nodes[2].mesh,
+                                         model.nodes[3].mesh, model.nodes[4].mesh};
+    EXPECT_EQ(meshOfNode, (std::vector<int>{0, 1, 0, 0, 1}));
+    // Pen positions: 48 pixels a glyph, the second line one line height down.
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_DOUBLE_EQ(model.nodes[static_cast<std::size_t>(n)].translation[0], 48.0 * n);
+        EXPECT_DOUBLE_EQ(model.nodes[static_cast<std::size_t>(n)].translation[1], 0.0);
+    }
+    EXPECT_DOUBLE_EQ(model.nodes[4].translation[0], 0.0);
+    EXPECT_LT(model.nodes[4].translation[1], 0.0);
+
+    const ToolResult obj =
+        Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AOAA\nO", "-o", "aoaa.obj"});
+    ASSERT_EQ(obj.exitCode, 0) << obj.err;
+    const std::string text = VelquinTest::ReadFile(folder / "aoaa.obj");
+    std::size_t objects = 0;
+    for (std::size_t at = text.find("\no "); at != std::string::npos; at = text.find("\no ", at + 1)) ++objects;
+    EXPECT_EQ(objects, 5u);
 }
 
 struct DepthError {

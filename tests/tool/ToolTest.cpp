@@ -202,9 +202,10 @@ TEST_F(ToolTest, RenderMatchesTheLibrarysBitmapOnDejaVuSans)
     }
 }
 
-// The image is the library's layout drawn: each glyph's bitmap at its pen
-// position rounded to pixels, so kerning, joining and right-to-left order are
-// the layout's own.
+// The image is the library's layout drawn: each glyph's bitmap at its exact
+// pen position (the outline moved by the fraction of a pixel, the image put
+// at the whole pixel below it), so kerning, joining and right-to-left order
+// and the spacing are the layout's own.
 TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
 {
     VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
@@ -230,12 +231,14 @@ TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
             maxY = std::max(maxY, static_cast<int>(std::lround(line.baseline / 64)));
         }
         for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) {
-            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex);
+            const int x = static_cast<int>(std::floor(glyph.x / 64));
+            const int y = static_cast<int>(std::floor(glyph.y / 64));
+            auto bitmap = font->CreateGlyphBitmap(glyph.glyphIndex, static_cast<int>(glyph.x) - 64 * x,
+                                                  static_cast<int>(glyph.y) - 64 * y);
             ASSERT_NE(bitmap, nullptr);
             if (bitmap->IsBlank()) continue;
-            const Placed p{bitmap,
-                           static_cast<int>(std::lround(glyph.x / 64) + std::lround(bitmap->OffsetX())),
-                           static_cast<int>(std::lround(glyph.y / 64) + std::lround(bitmap->OffsetY()))};
+            const Placed p{bitmap, x + static_cast<int>(std::lround(bitmap->OffsetX())),
+                           y + static_cast<int>(std::lround(bitmap->OffsetY()))};
             minX = std::min(minX, p.left);
             maxX = std::max(maxX, p.left + bitmap->width);
             minY = std::min(minY, p.bottom);
@@ -271,6 +274,90 @@ TEST_F(ToolTest, RenderDrawsTheLibrarysLayout)
         }
         EXPECT_EQ(differing, 0) << name;
     }
+}
+
+// Glyphs drawn at fractional pen positions keep the layout's spacing: the
+// ink of each of a row of i's (advance 12.84 px at 37 px, never a whole
+// number of pixels) is one advance right of the one before, to well within
+// the half pixel that rounding the pen to whole pixels would give.
+TEST_F(ToolTest, RenderKeepsTheLayoutsFractionalSpacing)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    const std::string text = "iiiiiiii";
+    float advance = 0;
+    {
+        Velquin::VFontLibraryFT library;
+        auto font = library.CreateFontFT(VelquinTest::kDejaVuSans, 0, 37);
+        ASSERT_NE(font, nullptr);
+        advance = font->LayOutText("i").glyphs[0].advanceX / 64.0f;
+    }
+    ASSERT_NE(advance, std::floor(advance));
+    const ToolResult result = Run({"render", "--font", VelquinTest::kDejaVuSans, "--size", "37", "--text",
+                                   text, "-o", "i.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng png = DecodePng(folder / "i.png");
+    ASSERT_TRUE(png.ok) << png.error;
+    // Ink by column, summed over the rows, then the centre of each stem.
+    std::vector<double> column(static_cast<std::size_t>(png.width), 0.0);
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            column[static_cast<std::size_t>(x)] += 255 - png.At(x, y)[0];
+        }
+    }
+    std::vector<double> centres;
+    double sum = 0, moment = 0;
+    for (int x = 0; x < png.width; ++x) {
+        const double ink = column[static_cast<std::size_t>(x)];
+        if (ink > 0) {
+            sum += ink;
+            moment += ink * x;
+        } else if (sum > 0) {
+            centres.push_back(moment / sum);
+            sum = moment = 0;
+        }
+    }
+    ASSERT_EQ(centres.size(), text.size());
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        EXPECT_NEAR(centres[i] - centres[i - 1], advance, 0.1) << i;
+    }
+}
+
+// A character the font lacks comes from the first --fallback that maps it:
+// the blocks font has no ideographs, so 世 is drawn exactly as WenQuanYi
+// Micro Hei draws it alone.
+TEST_F(ToolTest, RenderTakesWhatTheFontLacksFromAFallback)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kWenQuanYi);
+    const std::string ideograph = "\xE4\xB8\x96";
+    const ToolResult with = Run({"render", "--font", kBlocks, "--fallback", VelquinTest::kDejaVuSans,
+                                 "--fallback", VelquinTest::kWenQuanYi, "--text", ideograph, "-o", "with.png"});
+    ASSERT_EQ(with.exitCode, 0) << with.err;
+    const ToolResult alone =
+        Run({"render", "--font", VelquinTest::kWenQuanYi, "--text", ideograph, "-o", "alone.png"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    const DecodedPng a = DecodePng(folder / "with.png");
+    const DecodedPng b = DecodePng(folder / "alone.png");
+    ASSERT_TRUE(a.ok && b.ok);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(a.rgba, b.rgba);
+}
+
+// --fallback auto asks fontconfig for the fonts that map what the font lacks,
+// and names them.
+TEST_F(ToolTest, FallbackAutoFindsAFontForWhatTheFontLacks)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kWenQuanYi);
+    const ToolResult result = Run({"mesh", "--font", VelquinTest::kDejaVuSans, "--fallback", "auto",
+                                   "--text", "a\xE4\xB8\x96", "-o", "auto.obj"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("--fallback auto: 1 font: "));
+    EXPECT_THAT(result.err, HasSubstr(".tt"));
+    // Nothing to find: no font asked for.
+    const ToolResult covered = Run({"mesh", "--font", VelquinTest::kDejaVuSans, "--fallback", "auto",
+                                    "--text", "abc", "-o", "covered.obj"});
+    ASSERT_EQ(covered.exitCode, 0) << covered.err;
+    EXPECT_EQ(covered.err, "vfont: --fallback auto: 0 fonts\n");
 }
 
 TEST_F(ToolTest, RenderRunsWithNoOptions)
@@ -425,6 +512,24 @@ TEST_F(ToolTest, MeshRunsWithNoOptions)
 
 // --- list and info ---
 
+// --font takes an installed font's family name or listing key, and says
+// which file it chose.
+TEST_F(ToolTest, FontByFamilyNameOrListingKey)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    for (const char* name : {"DejaVu Sans", "dejavu sans book", "DejaVu Sans Book (TrueType)"}) {
+        const ToolResult result = Run({"info", "--font", name});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, std::string("vfont: --font ") + name + ": " + VelquinTest::kDejaVuSans +
+                                  " (DejaVu Sans Book (TrueType))\n");
+        EXPECT_THAT(result.out, HasSubstr(std::string("path:        ") + VelquinTest::kDejaVuSans + "\n"));
+    }
+    const ToolResult bold = Run({"render", "--font", "DejaVu Sans Bold", "--text", "B", "-o", "b.png"});
+    ASSERT_EQ(bold.exitCode, 0) << bold.err;
+    EXPECT_THAT(bold.err, HasSubstr("DejaVuSans-Bold.ttf"));
+    EXPECT_THAT(bold.out, HasSubstr("DejaVuSans-Bold.ttf at 48 px"));
+}
+
 TEST_F(ToolTest, ListShowsKeyAndPathPerLine)
 {
     VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
@@ -501,6 +606,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--font", "/usr/share/fonts/opentype/terminus/terminus-normal.otb"},
                  {"scalable:    no", "fixed sizes: 12, 14, 16, 18, 20, 22, 24, 28, 32 px",
                   "size:        32 px (nearest to 48 px)"}},
+        // A variable font's axes and named instances, at the coordinates asked for.
+        InfoCase{"InterAxes", {"--font", VelquinTest::kInterVariable, "--variation", "wght=650,slnt=-20"},
+                 {"axes:        wght (Weight) 100 to 900, default 400, now 650",
+                  "             slnt (Slant) -10 to 0, default 0, now -10",
+                  "instances:   Thin: --variation wght=100,slnt=0",
+                  "             Black Italic: --variation wght=900,slnt=-10"}},
+        InfoCase{"NotVariable", {"--font", VelquinTest::kDejaVuSans}, {"axes:        none (not a variable font)"}},
         InfoCase{"WindowsFntThirdFace", {"--font", "/usr/share/wine/fonts/sserife.fon", "--face", "2"},
                  {"family:      MS Sans Serif", "faces:       3 (face 2 shown; choose one with --face N)",
                   "fixed sizes: 16 px"}}),
@@ -580,6 +692,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyOutputPath", Args{"mesh", "-o", ""}, 2, "--output needs a path"},
         ErrorCase{"FontIsAFolder", Args{"render", "--font", "FOLDER"}, 1, "cannot open font: /"},
         ErrorCase{"EmptyText", Args{"render", "--text", ""}, 2, "--text is empty"},
+        ErrorCase{"MissingFallback", Args{"render", "--font", kBlocks, "--fallback", "/no/such/font.ttf"}, 1,
+                  "cannot open font: /no/such/font.ttf"},
+        ErrorCase{"VariationOnAFontWithoutAxes",
+                  Args{"render", "--font", kBlocks, "--variation", "wght=700", "-o", "x.png"}, 2,
+                  "--variation wght=700: the font has no variation axes"},
+        ErrorCase{"VariationNotTagEqualsValue",
+                  Args{"mesh", "--font", VelquinTest::kInterVariable, "--variation", "bold", "-o", "x.obj"}, 2,
+                  "--variation bold: expected tag=value"},
+        ErrorCase{"FontNameNotInstalled", Args{"info", "--font", "No Such Family Anywhere"}, 1,
+                  "cannot open font: No Such Family Anywhere: no such file, nor an installed font"},
         ErrorCase{"BadColour", Args{"render", "--color", "#12345"}, 2, "--color #12345"},
         ErrorCase{"MeshUnknownFormat", Args{"mesh", "-o", "mesh.txt"}, 2,
                   "cannot tell the format of mesh.txt"},

@@ -312,8 +312,9 @@ int RunAtlas(const AtlasOptions& options)
 {
     const std::string stem = Stem(options.output);
     Velquin::VFontLibraryFT library;
-    const std::string fontPath = FontFile(library, options.font);
-    std::shared_ptr<Velquin::VFontFT> font = CreateFont(library, fontPath, options.font);
+    const FontChoice choice = ChooseFont(library, options.font);
+    const std::string& fontPath = choice.path;
+    std::shared_ptr<Velquin::VFontFT> font = CreateFont(library, choice, options.font);
     if (font == nullptr) throw ToolError(kExitFailure, "cannot open font: " + fontPath);
 
     const std::u32string characters = CharactersOf(options, fontPath);

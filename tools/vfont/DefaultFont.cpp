@@ -172,11 +172,12 @@ std::string OpenedFont::Describe() const
 
 OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontOptions& options)
 {
-    const std::string path = FontFile(library, options);
+    const FontChoice choice = ChooseFont(library, options);
+    const std::string& path = choice.path;
     OpenedFont opened;
     opened.path = path;
     opened.requestedSize = options.sizePx;
-    opened.font = CreateFont(library, path, options);
+    opened.font = CreateFont(library, choice, options);
     if (opened.font == nullptr) {
         std::shared_ptr<Velquin::VFontFT> first = library.CreateFontFT(path.c_str(), 0, options.sizePx);
         if (first == nullptr) {
@@ -184,7 +185,7 @@ OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontOptions& options
         }
         const int count = first->GetFaceMetrics().faceCount;
         throw ToolError(kExitUsage,
-                        "--face " + std::to_string(options.faceIndex) + ": " + path + " has " +
+                        "--face " + std::to_string(choice.faceIndex) + ": " + path + " has " +
                             std::to_string(count) +
                             (count == 1 ? " face (0)" : " faces (0 to " + std::to_string(count - 1) + ")"));
     }

@@ -34,6 +34,42 @@ std::string Pixels(float units)
     return text;
 }
 
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// A variable font's axes, one a line, and its named instances.
+void PrintVariation(const Velquin::VFaceMetrics& face)
+{
+    const char* const indent = "             ";
+    if (face.axes.empty()) {
+        std::cout << "axes:        none (not a variable font)\n";
+        return;
+    }
+    for (std::size_t a = 0; a < face.axes.size(); ++a) {
+        const Velquin::VVariationAxis& axis = face.axes[a];
+        std::cout << (a == 0 ? "axes:        " : indent) << axis.tag
+                  << (axis.name.empty() ? "" : " (" + axis.name + ")") << " " << Number(axis.minimum)
+                  << " to " << Number(axis.maximum) << ", default " << Number(axis.defaultValue)
+                  << ", now " << Number(axis.current) << "\n";
+    }
+    if (face.instances.empty()) {
+        std::cout << "instances:   none\n";
+    }
+    for (std::size_t i = 0; i < face.instances.size(); ++i) {
+        const Velquin::VNamedInstance& instance = face.instances[i];
+        std::cout << (i == 0 ? "instances:   " : indent)
+                  << (instance.name.empty() ? "(unnamed)" : instance.name) << ": --variation ";
+        for (std::size_t a = 0; a < instance.coordinates.size() && a < face.axes.size(); ++a) {
+            std::cout << (a == 0 ? "" : ",") << face.axes[a].tag << "=" << Number(instance.coordinates[a]);
+        }
+        std::cout << "\n";
+    }
+}
+
 int RunInfo(FontOptions options)
 {
     Velquin::VFontLibraryFT library;
@@ -64,6 +100,7 @@ int RunInfo(FontOptions options)
     std::cout << "line height: " << Pixels(face.lineHeight) << "\n";
     std::cout << "underline:   " << Pixels(face.underlinePosition) << ", "
               << Pixels(face.underlineThickness) << " thick\n";
+    PrintVariation(face);
     return kExitOk;
 }
 

@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -199,17 +200,33 @@ void Place(const Velquin::VLaidOutGlyph& glyph, float unitsPerPixel, PlacedMesh&
 }
 
 // Each laid-out glyph's mesh at its place; the glyphs without one reported.
+// A glyph met again is copied from its first mesh rather than made anew, and
+// its copies share a shape number, which the .glb writer instances.
 std::vector<PlacedMesh> MeshGlyphs(const LaidOutText& laidOut, const MeshOptions& options,
                                    const MeshShape& shape, CharacterFailures& failures)
 {
     std::vector<PlacedMesh> meshes;
-    std::map<char32_t, unsigned> ownGlyphs; // for --control-points
+    // For --control-points, by font.
+    std::vector<std::map<char32_t, unsigned>> ownGlyphs(1 + laidOut.fallbacks.size());
+    // By font and glyph, or with --control-points by font and character
+    // (Decompose's key): the mesh at the glyph's own origin.
+    std::map<std::pair<int, unsigned long>, PlacedMesh> shapes;
     for (const Velquin::VLaidOutGlyph& glyph : laidOut.layout.glyphs) {
-        PlacedMesh mesh;
-        mesh.character = CharacterAt(laidOut.text.utf8, glyph.cluster);
-        const std::shared_ptr<Velquin::VFontChar> outline =
-            OutlineOf(*laidOut.opened.font, glyph, mesh.character, options, ownGlyphs, failures);
-        if (outline == nullptr || !MeshOutline(outline, shape, failures, mesh)) continue;
+        const char32_t character = CharacterAt(laidOut.text.utf8, glyph.cluster);
+        const std::pair<int, unsigned long> key{glyph.font, options.controlPoints ? character : glyph.glyphIndex};
+        auto known = shapes.find(key);
+        if (known == shapes.end()) {
+            PlacedMesh mesh;
+            mesh.character = character;
+            const std::shared_ptr<Velquin::VFontChar> outline =
+                OutlineOf(*laidOut.FontOf(glyph).font, glyph, character, options,
+                          ownGlyphs[static_cast<std::size_t>(glyph.font)], failures);
+            if (outline == nullptr || !MeshOutline(outline, shape, failures, mesh)) continue;
+            mesh.shape = static_cast<int>(shapes.size());
+            known = shapes.emplace(key, std::move(mesh)).first;
+        }
+        PlacedMesh mesh = known->second;
+        mesh.character = character;
         Place(glyph, shape.unitsPerPixel, mesh);
         if (!mesh.vertices.empty() || !mesh.segments.empty()) {
             meshes.push_back(std::move(mesh));

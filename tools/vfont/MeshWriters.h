@@ -26,6 +26,9 @@ struct PlacedMesh {
     std::vector<vqk::Vector2> texCoords;    // one per vertex for a solid (VSolidMesh's), else none
     float originX = 0.0f;               // the character's pen position: x,
     float originY = 0.0f;               // and y (its line's baseline)
+    // Occurrences of one glyph of one font share a number (0, 1, ...), and
+    // then have the same geometry about their origins; -1: a shape of its own.
+    int shape = -1;
 };
 
 // What the files say about where the geometry came from.
@@ -57,13 +60,14 @@ void WriteMtl(OutputFile& file);
 // outline segments drawn on top, on a white ground.
 void WriteSvg(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file);
 
-// Binary glTF 2.0: one mesh and one node per character, the node moved to
-// the character's pen position; positions in output units (y up, the solids
-// extending to -z), normals ((0, 0, 1) for flat meshes) and 32-bit indices,
-// all in the file's one binary buffer. A flat mesh is one primitive
-// (material 0); a solid two, sharing their vertices and TEXCOORD_0: the
-// faces (material 0, "faces") and the sides (material 1, "sides").
-// Characters without triangles are left out.
+// Binary glTF 2.0: one mesh per shape (PlacedMesh::shape) and one node per
+// character, the node moved to the character's pen position, so that a
+// repeated glyph is stored once and instanced; positions in output units (y
+// up, the solids extending to -z), normals ((0, 0, 1) for flat meshes) and
+// 32-bit indices, all in the file's one binary buffer. A flat mesh is one
+// primitive (material 0); a solid two, sharing their vertices and
+// TEXCOORD_0: the faces (material 0, "faces") and the sides (material 1,
+// "sides"). Characters without triangles are left out.
 void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file);
 
 } // namespace vfont

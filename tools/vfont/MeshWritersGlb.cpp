@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -77,8 +78,21 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
     }
 
     tinygltf::Scene scene;
+    std::map<int, int> meshOfShape; // shape number to glTF mesh
     for (const PlacedMesh& placed : meshes) {
         if (placed.indices.empty() && placed.sideIndices.empty()) {
+            continue;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(placed.character));
+        tinygltf::Node node;
+        node.name = name;
+        node.translation = {placed.originX, placed.originY, 0.0};
+        const auto known = placed.shape < 0 ? meshOfShape.end() : meshOfShape.find(placed.shape);
+        if (known != meshOfShape.end()) {
+            node.mesh = known->second;
+            model.nodes.push_back(node);
+            scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
             continue;
         }
         // Positions relative to the node, which carries the pen position.
@@ -137,15 +151,13 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         addPrimitive(placed.indices, 0);
         addPrimitive(placed.sideIndices, 1);
 
-        char name[16];
-        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(placed.character));
         mesh.name = name;
         model.meshes.push_back(mesh);
 
-        tinygltf::Node node;
-        node.name = name;
         node.mesh = static_cast<int>(model.meshes.size()) - 1;
-        node.translation = {placed.originX, placed.originY, 0.0};
+        if (placed.shape >= 0) {
+            meshOfShape.emplace(placed.shape, node.mesh);
+        }
         model.nodes.push_back(node);
         scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
     }

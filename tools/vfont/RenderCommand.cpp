@@ -57,6 +57,28 @@ long long ToPixel(float units)
     return static_cast<long long>(pixels);
 }
 
+// A layout position as a whole pixel (floored) and the 26.6 fraction past
+// it, 0 to 63, for CreateGlyphBitmap's offsets.
+struct SplitPosition {
+    long long pixel;
+    int fraction;
+};
+
+SplitPosition Split(float units)
+{
+    const double pixels = std::floor(static_cast<double>(units) / kPixel);
+    if (!(std::fabs(pixels) < kFarthest)) {
+        throw ToolError(kExitUsage, "the text is too long to lay out at this size");
+    }
+    SplitPosition split{static_cast<long long>(pixels),
+                        static_cast<int>(std::lround(static_cast<double>(units) - pixels * kPixel))};
+    if (split.fraction >= 64) { // a hair below a whole pixel
+        ++split.pixel;
+        split.fraction = 0;
+    }
+    return split;
+}
+
 // A colour glyph at its place: left and top of its image in pixels, y up
 // from the first baseline.
 struct PlacedColor {
@@ -126,28 +148,37 @@ struct PlacedGlyphs {
 
 PlacedGlyphs PlaceGlyphs(const LaidOutText& laidOut, CharacterFailures& failures)
 {
-    const OpenedFont& opened = laidOut.opened;
-    const ColorGlyphs colors(opened.path, opened.metrics.faceIndex, opened.metrics.pixelWidth,
-                             opened.metrics.pixelHeight);
+    // Each font's colour images, made where a glyph of it is first drawn.
+    std::vector<std::unique_ptr<ColorGlyphs>> colorsOf(1 + laidOut.fallbacks.size());
     PlacedGlyphs placed;
     for (const Velquin::VLaidOutGlyph& glyph : laidOut.layout.glyphs) {
+        const OpenedFont& opened = laidOut.FontOf(glyph);
+        std::unique_ptr<ColorGlyphs>& colors = colorsOf[static_cast<std::size_t>(glyph.font)];
+        if (colors == nullptr) {
+            colors = std::make_unique<ColorGlyphs>(opened.path, opened.metrics.faceIndex,
+                                                   opened.metrics.pixelWidth, opened.metrics.pixelHeight);
+        }
         PlacedColor color;
-        if (colors.HasColor() && colors.Render(glyph.glyphIndex, color.image)) {
+        if (colors->HasColor() && colors->Render(glyph.glyphIndex, color.image)) {
             color.left = ToPixel(glyph.x) + color.image.left;
             color.top = ToPixel(glyph.y) + color.image.top;
             placed.colored.push_back(std::move(color));
             continue;
         }
-        std::shared_ptr<Velquin::VFontBitmap> bitmap = opened.font->CreateGlyphBitmap(glyph.glyphIndex);
+        // Drawn at its exact position: the outline moved by the fraction of a
+        // pixel, the image put at the whole pixel.
+        const SplitPosition x = Split(glyph.x);
+        const SplitPosition y = Split(glyph.y);
+        std::shared_ptr<Velquin::VFontBitmap> bitmap =
+            opened.font->CreateGlyphBitmap(glyph.glyphIndex, x.fraction, y.fraction);
         if (bitmap == nullptr) {
             failures.Report(CharacterAt(laidOut.text.utf8, glyph.cluster),
                             "the font cannot render its glyph");
             continue;
         }
         if (bitmap->IsBlank()) continue;
-        placed.bitmaps.push_back({bitmap,
-                                  ToPixel(glyph.x) + static_cast<long long>(std::lround(bitmap->OffsetX())),
-                                  ToPixel(glyph.y) + static_cast<long long>(std::lround(bitmap->OffsetY()))});
+        placed.bitmaps.push_back({bitmap, x.pixel + static_cast<long long>(std::lround(bitmap->OffsetX())),
+                                  y.pixel + static_cast<long long>(std::lround(bitmap->OffsetY()))});
     }
     return placed;
 }

@@ -4,15 +4,20 @@
 #include "TextAndFont.h"
 
 #include "Commands.h"
+#include "FallbackFonts.h"
+#include "FontByName.h"
 #include "Text.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
+#include <velquin/VTextStyle.h>
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 
@@ -51,8 +56,14 @@ void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set)
         command.add_option("--face", options.faceIndex, "face of a collection (.ttc), from 0")
             ->type_name("N")
             ->check(WholeNumber(0, 65535))
+            ->each([&options](const std::string&) { options.faceGiven = true; })
             ->capture_default_str();
     }
+    command
+        .add_option("--variation", options.variation,
+                    "a variable font's design coordinates, as CSS's font-variation-settings: "
+                    "wght=700,wdth=87.5 (values clamped to the axes; vfont info lists them)")
+        ->type_name("AXES");
     command.add_option("--size", options.sizePx, "pixel size")
         ->type_name("PX")
         ->check(WholeNumber(1, kMaximumSize))
@@ -63,15 +74,41 @@ void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set)
     }
 }
 
-std::string FontFile(Velquin::VFontLibraryFT& library, const FontOptions& options)
+FontChoice ChooseFont(Velquin::VFontLibraryFT& library, const FontOptions& options)
 {
-    return options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
+    if (options.fontPath.empty()) return {DefaultFontPath(library), options.faceIndex};
+    std::error_code error;
+    const bool isPath = std::filesystem::exists(options.fontPath, error) ||
+                        options.fontPath.find_first_of("/\\") != std::string::npos;
+    if (isPath) return {options.fontPath, options.faceIndex};
+    NamedFont named;
+    if (!FindFontByName(options.fontPath, named)) {
+        throw ToolError(kExitFailure, "cannot open font: " + options.fontPath +
+                                          ": no such file, nor an installed font of that name (see vfont list)");
+    }
+    const int face = options.faceGiven ? options.faceIndex : named.faceIndex;
+    std::cerr << "vfont: --font " << options.fontPath << ": " << named.path
+              << (face != 0 ? " face " + std::to_string(face) : std::string()) << " (" << named.key << ")\n";
+    return {named.path, face};
 }
 
-std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const std::string& path,
+std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const FontChoice& choice,
                                              const FontOptions& options)
 {
-    return library.CreateFontFT(path.c_str(), options.faceIndex, 0, options.sizePx);
+    std::shared_ptr<Velquin::VFontFT> font =
+        library.CreateFontFT(choice.path.c_str(), choice.faceIndex, 0, options.sizePx);
+    if (font != nullptr && !options.variation.empty()) {
+        try {
+            font->SetVariation(options.variation);
+        } catch (const std::invalid_argument& error) {
+            // The library's message names the operation; the option does here.
+            std::string why = error.what();
+            const std::string own = "variation: ";
+            if (why.compare(0, own.size(), own) == 0) why.erase(0, own.size());
+            throw ToolError(kExitUsage, "--variation " + options.variation + ": " + why);
+        }
+    }
+    return font;
 }
 
 namespace {
@@ -141,6 +178,13 @@ void AddTextOptions(CLI::App& command, TextOptions& options)
     command.add_option("--text", options.text, "the text, UTF-8; a line feed starts a new line")
         ->capture_default_str();
     AddLayoutOptions(command, options.layout);
+    command
+        .add_option("--fallback", options.fallbacks,
+                    "a font for the characters --font lacks (a file or an installed font's name), "
+                    "tried in the order given; auto: the installed fonts fontconfig finds for them")
+        ->type_name("FONT")
+        ->expected(1)
+        ->take_all();
 }
 
 void AddOutputOption(CLI::App& command, std::string& path)
@@ -199,16 +243,70 @@ char32_t CharacterAt(const std::string& utf8, std::size_t cluster)
     }
 }
 
+namespace {
+
+// The characters of the text that the font shows with its missing glyph.
+std::u32string Lacking(Velquin::VFontFT& font, const std::string& utf8)
+{
+    std::u32string lacking;
+    for (const Velquin::VLaidOutGlyph& glyph : font.LayOutText(utf8).glyphs) {
+        const char32_t c = CharacterAt(utf8, glyph.cluster);
+        if (glyph.glyphIndex == 0 && lacking.find(c) == std::u32string::npos) lacking.push_back(c);
+    }
+    return lacking;
+}
+
+// The fallbacks the options name, in order, each opened once.
+std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const TextOptions& options,
+                                      const OpenedFont& font, const std::string& utf8)
+{
+    std::vector<FontOptions> wanted;
+    for (const std::string& fallback : options.fallbacks) {
+        FontOptions each;
+        each.sizePx = options.font.sizePx;
+        each.nearestSize = true; // a colour emoji font has one strike
+        if (fallback != "auto") {
+            each.fontPath = fallback;
+            wanted.push_back(each);
+            continue;
+        }
+        const std::vector<FontChoice> found = FontsCovering(Lacking(*font.font, utf8));
+        for (const FontChoice& choice : found) {
+            each.fontPath = choice.path;
+            each.faceIndex = choice.faceIndex;
+            each.faceGiven = true;
+            wanted.push_back(each);
+        }
+        std::cerr << "vfont: --fallback auto: " << found.size() << (found.size() == 1 ? " font" : " fonts");
+        for (const FontChoice& choice : found) std::cerr << (&choice == &found[0] ? ": " : ", ") << choice.path;
+        std::cerr << "\n";
+    }
+    std::vector<OpenedFont> fallbacks;
+    for (const FontOptions& each : wanted) {
+        const bool known = std::any_of(fallbacks.begin(), fallbacks.end(), [&](const OpenedFont& open) {
+            return open.path == each.fontPath && open.metrics.faceIndex == each.faceIndex;
+        });
+        if (known || (each.fontPath == font.path && each.faceIndex == font.metrics.faceIndex)) continue;
+        fallbacks.push_back(OpenFont(library, each));
+    }
+    return fallbacks;
+}
+
+} // namespace
+
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures)
 {
     LaidOutText laidOut;
     laidOut.text = PrepareText(options.text);
-    // The font keeps the library's FreeType instance alive past this scope.
+    // The fonts keep the library's FreeType instance alive past this scope.
     Velquin::VFontLibraryFT library;
     laidOut.opened = OpenFont(library, options.font);
+    laidOut.fallbacks = OpenFallbacks(library, options, laidOut.opened, laidOut.text.utf8);
     laidOut.text.ReportLeftOut(failures);
+    Velquin::VTextStyle style = StyleOf(options.layout);
+    for (const OpenedFont& fallback : laidOut.fallbacks) style.fallbacks.push_back(fallback.font);
     try {
-        laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8, StyleOf(options.layout));
+        laidOut.layout = laidOut.opened.font->LayOutText(laidOut.text.utf8, style);
     } catch (const std::invalid_argument& error) {
         // The text is UTF-8 by now: what is refused is the style.
         throw ToolError(kExitUsage, std::string("cannot lay the text out so: ") + error.what());

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -36,8 +37,10 @@ class CharacterFailures;
 // The font group: which font, which face, at what size. An empty fontPath
 // means the default font.
 struct FontOptions {
-    std::string fontPath;
+    std::string fontPath; // a file, else a key of `vfont list` or a family name
     int faceIndex = 0;
+    bool faceGiven = false; // --face was given: it wins over a collection's name
+    std::string variation;  // design coordinates, VFontFT::SetVariation's form; empty: the defaults
     int sizePx = kDefaultSize;
     bool nearestSize = false; // a bitmap font lacking sizePx uses its nearest strike
 };
@@ -54,12 +57,22 @@ constexpr FontOptionSet kFileAndSizeOnly{false, false};
 // Registers the font group on the command; parsing fills options in.
 void AddFontOptions(CLI::App& command, FontOptions& options, FontOptionSet set);
 
-// The file --font names, else DefaultFontPath (and its ToolError).
-std::string FontFile(Velquin::VFontLibraryFT& library, const FontOptions& options);
+// A face of a font file.
+struct FontChoice {
+    std::string path;
+    int faceIndex = 0;
+};
 
-// The font the options name, from path (FontFile's): null where the library
-// cannot open it. OpenFont adds the checks and the reasons.
-std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const std::string& path,
+// The face --font names: a file; where no file has that name (and it names
+// no folder), an installed font by key or family name (FindFontByName), told
+// on stderr ("--font NAME: PATH"); without --font, DefaultFontPath (and its
+// ToolError). Throws ToolError (kExitFailure) for a name that is neither.
+FontChoice ChooseFont(Velquin::VFontLibraryFT& library, const FontOptions& options);
+
+// The font chosen, at the options' size and variation: null where the library
+// cannot open it. OpenFont adds the checks and the reasons. Throws ToolError
+// (kExitUsage) for a --variation the font does not take.
+std::shared_ptr<Velquin::VFontFT> CreateFont(Velquin::VFontLibraryFT& library, const FontChoice& choice,
                                              const FontOptions& options);
 
 // How the text is set: wrapping, alignment, spacing, features, language and
@@ -79,6 +92,9 @@ struct TextOptions {
     FontOptions font;
     std::string text = kDefaultText; // UTF-8, decoded strictly
     LayoutOptions layout;
+    // --fallback, in order: files or installed fonts' names, and "auto" for
+    // what fontconfig finds for the characters the font lacks.
+    std::vector<std::string> fallbacks;
 };
 
 // The library's style for the layout options (26.6 units from pixels).
@@ -115,12 +131,20 @@ char32_t CharacterAt(const std::string& utf8, std::size_t cluster);
 struct LaidOutText {
     PreparedText text;
     OpenedFont opened;
-    Velquin::VTextLayout layout; // of text.utf8, in 26.6 units, y up
+    std::vector<OpenedFont> fallbacks; // VLaidOutGlyph::font k > 0 is fallbacks[k - 1]
+    Velquin::VTextLayout layout;       // of text.utf8, in 26.6 units, y up
+
+    // The font a glyph of the layout comes from.
+    const OpenedFont& FontOf(const Velquin::VLaidOutGlyph& glyph) const
+    {
+        return glyph.font == 0 ? opened : fallbacks[static_cast<std::size_t>(glyph.font - 1)];
+    }
 };
 
-// Prepares the text, opens the font, reports the characters left out to
-// failures and lays the text out, in that order, so that a bad text is told
-// before a bad font. Throws ToolError as PrepareText and OpenFont do, and
+// Prepares the text, opens the font and the fallback fonts (at the font's
+// size, a bitmap font at its nearest strike), reports the characters left out
+// to failures and lays the text out, in that order, so that a bad text is
+// told before a bad font. Throws ToolError as PrepareText and OpenFont do, and
 // with kExitUsage for a style the layout refuses (a --features it cannot read).
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures);
 
