@@ -63,6 +63,33 @@ void CharTo3DSolid(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(records.size()));
 }
 
+// The bevelled solid on the smooth records: a bevel of 1 pixel, as wide as
+// deep, in 4 steps.
+void CharTo3DSolidBevelled(benchmark::State& state, const BenchFont& font)
+{
+    const auto& records = Records(font, true);
+    Velquin::VSolidStyle style;
+    style.depth = kDepth;
+    style.bevelWidth = 1.0f;
+    style.bevelDepth = 1.0f;
+    style.bevelSegments = 4;
+    style.creaseAngle = kCreaseAngle;
+    Velquin::VSolidMesh mesh;
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (const auto& record : records) {
+            mesh.positions.clear();
+            mesh.normals.clear();
+            mesh.texCoords.clear();
+            mesh.faceIndices.clear();
+            mesh.sideIndices.clear();
+            Velquin::VFontFT::CharTo3DSolid(record, 64.0f, style, mesh);
+            benchmark::DoNotOptimize(mesh.sideIndices.data());
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(records.size()));
+}
+
 template <bool smooth>
 void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 {
@@ -105,6 +132,8 @@ const bool registered = [] {
         RegisterPair("solid", font, "bare", CharTo3DMesh<false>);
         RegisterPair("solid_smooth", font, "library", CharTo3DSolid<true>);
         RegisterPair("solid_smooth", font, "bare", CharTo3DMesh<true>);
+        RegisterPair("solid_bevel", font, "library", CharTo3DSolidBevelled);
+        RegisterPair("solid_bevel", font, "bare", CharTo3DMesh<true>);
     }
     for (const ManyContourGlyph& glyph : InstalledManyContourGlyphs()) {
         RegisterPair("solid_many_contours", glyph.font, "library", [glyph](benchmark::State& state, const BenchFont&) {

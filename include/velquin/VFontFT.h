@@ -6,6 +6,7 @@
 #include <velquin/VFontBitmap.h>
 #include <velquin/VFontChar.h>
 #include <velquin/VFaceMetrics.h>
+#include <velquin/VSolidMesh.h>
 #include <velquin/VTextLayout.h>
 #include <velquin/VTextStyle.h>
 #include <vqk/Vector3.h>
@@ -26,13 +27,14 @@ class VFontFTImpl;
 // - outlines: Decompose (by character, cached), DecomposeSmooth and
 //   DecomposeGlyph (curves flattened within a tolerance);
 // - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
-//   need no open font);
+//   need no open font), CharTo3DSolid with a VSolidStyle (bevels, texture
+//   coordinates, faces and sides apart);
 // - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap (also
 //   at a fraction of a pixel),
 //   CreateCharDistanceField, CreateGlyphDistanceField;
 // - text: LayOutText (also with a VTextStyle: wrapping, alignment, spacing,
 //   features, language, direction), TextTo3DMesh, TextTo3DSolid (each also
-//   with a VTextStyle).
+//   with a VTextStyle), TextTo3DSolid with a VSolidStyle.
 //
 // Failures. The original operations keep their contract: a null pointer
 // where nothing can be made (Decompose of the space, a bitmap that cannot be
@@ -175,6 +177,54 @@ public:
                               float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
                               std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices);
 
+    // A closed solid with a rounded bevel along the edges of its faces, in
+    // two groups of triangles for two materials. Appends to every vector of
+    // mesh; indices count from the start of mesh.positions; triangles
+    // counter-clockwise seen from outside. Positions are the outline's
+    // coordinates divided by divisor; every length of style is in those
+    // output units. With style.bevelWidth or style.bevelDepth 0 the solid is
+    // exactly the CharTo3DSolid above (depth and creaseAngle from style): its
+    // caps in faceIndices, its walls in sideIndices.
+    //
+    // Otherwise, with n = style.bevelSegments, ring k (k = 0 to n) is the
+    // boundary of the filled region (non-zero winding) inset by
+    // bevelWidth * (1 - cos(pi k / 2n)), at z = -bevelDepth * (1 - sin(pi k /
+    // 2n)) on the front and z = -depth + bevelDepth * (1 - sin(pi k / 2n)) on
+    // the back. Ring 0 is the outline itself, so the silhouette, spacing and
+    // advances are the unbevelled ones. The front face (normals (0, 0, 1))
+    // is the region inside ring n at z = 0, the back face (0, 0, -1) the same
+    // at z = -depth; the walls join ring 0 at its two heights; each band
+    // between rings k and k + 1 is triangulated in the plane, so that each
+    // half of the solid seen along z covers the filled region exactly once
+    // and cannot cross itself, whatever the stroke widths. Where a stroke is
+    // narrower than twice an inset the inner rings vanish there, and the
+    // bevel ends in a flat strip at the last ring's height. The insets are
+    // exact offsets of the region (Clipper, on a grid of 2^-24 of the
+    // outline's extent): ring vertices lie at their inset distance to within
+    // that grid (at 48 pixels, well under 1/1000 pixel), the chords of their
+    // round arcs within about one outline unit (1/64 pixel). A ring that would lie
+    // closer to its neighbour than about 2^-21 of the outline's extent is
+    // left out, and a bevel narrower than that is a part of the wall.
+    //
+    // Closed: by positions every edge is run along once each way (but where
+    // regions touch at one point, as CharTo3DSolid). Normals are of unit
+    // length; walls and bevels share a vertex across a joint where the
+    // surface turns by less than creaseAngle degrees (also between the
+    // steps of the profile) and have one per side where it turns more.
+    // Texture coordinates: on the faces u = x, v = y; on walls and bevels
+    // u = the distance along the ring from its path's first point, v = z
+    // (output units), with the seam's vertices doubled.
+    //
+    // Returns false, with mesh unchanged, for a null record, an outline
+    // without points, a divisor that is 0 or not finite (or so small that
+    // the positions overflow float), a depth that is not finite or not above
+    // 0, a bevel width or depth that is negative or not finite, 2 *
+    // bevelDepth above depth, bevelSegments outside 1 to 64, or a
+    // creaseAngle outside 0 to 180. A record with nothing to fill gives true
+    // with nothing appended.
+    static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
+                              const VSolidStyle& style, VSolidMesh& mesh);
+
     // ---- Bitmaps and distance fields -------------------------------------------
 
     // Renders the character at the current pixel size, anew on every call.
@@ -314,6 +364,18 @@ public:
                             std::vector<vqk::Vector3>& vertices,
                             std::vector<vqk::Vector3>& normals,
                             std::vector<unsigned int>& indices);
+
+    // The same with the bevelled CharTo3DSolid's solids, appended to mesh:
+    // each VGlyphMesh's firstIndex and indexCount are into mesh.faceIndices,
+    // firstSideIndex and sideIndexCount into mesh.sideIndices; all indices
+    // count from the start of mesh.positions. Texture coordinates are each
+    // glyph's own, as CharTo3DSolid gives them (not moved with the glyph).
+    // Throws std::invalid_argument,
+    // with mesh unchanged, as TextTo3DMesh does and for every style that
+    // CharTo3DSolid refuses; std::length_error when the positions would
+    // outgrow unsigned int indices (mesh is then as it was).
+    VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
+                            const VSolidStyle& style, VSolidMesh& mesh);
 
 private:
     friend class VFontFTAccess;

@@ -43,11 +43,14 @@ struct VTextLayout {
 };
 
 // A glyph of a whole-string mesh or solid: where its share of the caller's
-// vectors lies. Indices count from the start of the caller's vertices.
+// vectors lies. Indices count from the start of the caller's vertices. For
+// a VSolidMesh, firstIndex and indexCount are into its faceIndices and the
+// side pair into its sideIndices; other forms leave the side pair 0.
 struct VGlyphMesh {
     std::size_t glyph = 0;               // into layout.glyphs
     std::size_t firstVertex = 0, vertexCount = 0;
     std::size_t firstIndex = 0, indexCount = 0;
+    std::size_t firstSideIndex = 0, sideIndexCount = 0;
 };
 
 // A glyph that has an outline but could not be turned into geometry.

@@ -52,6 +52,9 @@ PAIRS = [
      "the two caps, the walls and their normals add to the triangulation"),
     ("solid_smooth", "char", {"*": 1.30},
      "the same pair on DecomposeSmooth's records (curves flattened within 1/16 pixel)"),
+    ("solid_bevel", "char", {"*": 6.0},
+     "CharTo3DSolid with a VSolidStyle (depth 8 px, bevel 1 px wide and deep, 4 segments) vs "
+     "CharTo3DMesh on the same DecomposeSmooth record (1/16 pixel)"),
     ("layout_fallbacks", "glyph", {"*": 1.05},
      "LayOutText with two fallback fonts on text its font covers (the paragraph of layout_mixed) "
      "vs the same without fallbacks"),
@@ -82,7 +85,7 @@ CACHE_TARGET_NS = 15.0
 # judged on the Ir ratio (marked "Ir") rather than on time.
 INSTRUCTION_TARGETS = {"layout", "layout_mixed", "layout_wrap", "layout_wrap_arabic", "smooth_first",
                        "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours"}
-INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh"}
+INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh", "solid_bevel"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

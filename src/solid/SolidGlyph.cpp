@@ -4,6 +4,7 @@
 // non-zero fill, so overlapping, crossing, zero-area and one-point contours
 // need no case of their own.
 
+#include "solid/Bevel.h"
 #include "solid/SolidWalls.h"
 
 #include <velquin/VFontFT.h>
@@ -30,6 +31,15 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
                             float depth, float creaseAngle, std::vector<vqk::Vector3>& vertices,
                             std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices)
 {
+    std::size_t capIndexCount = 0;
+    return BuildPlainSolid(character, divisor, depth, creaseAngle, vertices, normals, indices, capIndexCount);
+}
+
+bool BuildPlainSolid(const std::shared_ptr<VFontChar>& character, float divisor, float depth,
+                     float creaseAngle, std::vector<vqk::Vector3>& vertices,
+                     std::vector<vqk::Vector3>& normals, std::vector<unsigned int>& indices,
+                     std::size_t& capIndexCount)
+{
     if (!character || !character->outline || character->outline->points.empty()) {
         return false;
     }
@@ -40,7 +50,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
 
     std::vector<vqk::Vector3> meshVertices;
     std::vector<unsigned int> meshIndices;
-    if (!CharTo3DMesh(character, divisor, meshVertices, meshIndices)) {
+    if (!VFontFT::CharTo3DMesh(character, divisor, meshVertices, meshIndices)) {
         return false;
     }
     // Outline points at one position are one vertex of the mesh already, and
@@ -54,6 +64,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     }
     if (cap.triangles.empty()) {
         indices.clear();
+        capIndexCount = 0;
         return true;
     }
     std::vector<BoundaryEdge> boundary;
@@ -99,6 +110,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     EmitWalls(boundary, next, cap, walls, depth, static_cast<std::uint32_t>(2 * capVertices),
               back + capVertices, backNormal + capVertices, solid.data() + 2 * capIndices);
     indices.swap(solid);
+    capIndexCount = 2 * capIndices;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "flatten/SmoothOutlineCache.h"
 #include "library/HandleAccess.h"
 #include "library/VFontFTImpl.h"
+#include "solid/Bevel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace Velquin {
 
@@ -41,20 +43,44 @@ struct GlyphGeometry {
     enum class Kind { Blank, Skipped, Made } kind = Kind::Blank;
     std::string reason; // Skipped: why
     std::vector<vqk::Vector3> vertices, normals;
-    std::vector<unsigned int> indices;
+    std::vector<vqk::Vector2> texCoords;
+    std::vector<unsigned int> indices, sideIndices;
 };
 
-// The steps both whole-string operations share: lay out, decompose each
+// Where a whole-string operation appends: vertices and indices always;
+// normals, texture coordinates and a second index list (a VSolidMesh's
+// sides) where its form has them, else null.
+struct TextOutput {
+    std::vector<vqk::Vector3>& vertices;
+    std::vector<vqk::Vector3>* normals;
+    std::vector<vqk::Vector2>* texCoords;
+    std::vector<unsigned int>& indices;
+    std::vector<unsigned int>* sideIndices;
+};
+
+// Appends the values plus offset.
+void AppendOffset(std::vector<unsigned int>& to, const std::vector<unsigned int>& values, unsigned int offset)
+{
+    const std::size_t first = to.size();
+    to.resize(first + values.size());
+    unsigned int* index = to.data() + first;
+    for (unsigned int value : values) {
+        *index++ = value + offset;
+    }
+}
+
+// The steps every whole-string operation shares: lay out, decompose each
 // distinct glyph, let geometryOf make its share, then move a copy of it into
-// place for each occurrence and append it. geometryOf(record, vertices,
-// normals, indices) returns false for a glyph it cannot make; normals is left
-// empty by a flat mesh.
+// place for each occurrence and append it. geometryOf(record, geometry)
+// fills the geometry's vectors and returns false for a glyph it cannot make.
 template <class GeometryOf>
 VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
-                    const VTextStyle& style, float tolerance, float divisor, std::vector<vqk::Vector3>& vertices,
-                    std::vector<vqk::Vector3>* normals, std::vector<unsigned int>& indices,
+                    const VTextStyle& style, float tolerance, float divisor, const TextOutput& output,
                     GeometryOf geometryOf)
 {
+    std::vector<vqk::Vector3>& vertices = output.vertices;
+    std::vector<vqk::Vector3>* normals = output.normals;
+    std::vector<unsigned int>& indices = output.indices;
     VTextMesh result;
     result.layout = font.LayOutText(utf8, style);
     // Each glyph from its font; the layout has checked that none is null.
@@ -66,6 +92,8 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
     const std::size_t vertexStart = vertices.size();
     const std::size_t normalStart = normals != nullptr ? normals->size() : 0;
     const std::size_t indexStart = indices.size();
+    const std::size_t texCoordStart = output.texCoords != nullptr ? output.texCoords->size() : 0;
+    const std::size_t sideStart = output.sideIndices != nullptr ? output.sideIndices->size() : 0;
     // By font and glyph index: most texts use few glyphs of a face.
     std::unordered_map<std::uint64_t, std::size_t> known;
     std::vector<GlyphGeometry> geometries;
@@ -93,10 +121,10 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
                 }
                 if (made.kind == GlyphGeometry::Kind::Blank && record != nullptr &&
                     record->outline != nullptr && !record->outline->points.empty()) {
-                    if (!geometryOf(record, made.vertices, made.normals, made.indices)) {
+                    if (!geometryOf(record, made)) {
                         made.kind = GlyphGeometry::Kind::Skipped;
                         made.reason = "the outline could not be meshed";
-                    } else if (made.indices.empty()) {
+                    } else if (made.indices.empty() && made.sideIndices.empty()) {
                         made.kind = GlyphGeometry::Kind::Skipped;
                         made.reason = "the outline gave no triangles";
                     } else {
@@ -129,15 +157,21 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
             if (normals != nullptr) {
                 normals->insert(normals->end(), geometry.normals.begin(), geometry.normals.end());
             }
+            // Texture coordinates stay the glyph's own: each letter starts
+            // its texture afresh, as its seams do.
+            if (output.texCoords != nullptr) {
+                output.texCoords->insert(output.texCoords->end(), geometry.texCoords.begin(), geometry.texCoords.end());
+            }
             const std::size_t firstIndex = indices.size();
             const auto offset = static_cast<unsigned int>(base);
-            indices.resize(firstIndex + geometry.indices.size());
-            unsigned int* index = indices.data() + firstIndex;
-            for (unsigned int value : geometry.indices) {
-                *index++ = value + offset;
+            AppendOffset(indices, geometry.indices, offset);
+            VGlyphMesh entry{i, base, geometry.vertices.size(), firstIndex, geometry.indices.size()};
+            if (output.sideIndices != nullptr) {
+                entry.firstSideIndex = output.sideIndices->size();
+                entry.sideIndexCount = geometry.sideIndices.size();
+                AppendOffset(*output.sideIndices, geometry.sideIndices, offset);
             }
-            result.meshes.push_back(
-                {i, base, geometry.vertices.size(), firstIndex, geometry.indices.size()});
+            result.meshes.push_back(entry);
         }
     } catch (...) {
         // Out of memory or out of indices: the caller's vectors as they were.
@@ -146,6 +180,12 @@ VTextMesh BuildText(VFontFT& font, VFontFTImpl& impl, const std::string& utf8,
             normals->resize(normalStart);
         }
         indices.resize(indexStart);
+        if (output.texCoords != nullptr) {
+            output.texCoords->resize(texCoordStart);
+        }
+        if (output.sideIndices != nullptr) {
+            output.sideIndices->resize(sideStart);
+        }
         throw;
     }
     return result;
@@ -167,11 +207,10 @@ VTextMesh VFontFT::TextTo3DMesh(const std::string& utf8, const VTextStyle& style
 {
     EffectiveTolerance(tolerance);
     CheckDivisor(divisor);
-    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, nullptr, indices,
-                     [divisor](const std::shared_ptr<VFontChar>& record,
-                               std::vector<vqk::Vector3>& v, std::vector<vqk::Vector3>&,
-                               std::vector<unsigned int>& i) {
-                         return CharTo3DMesh(record, divisor, v, i);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor,
+                     TextOutput{vertices, nullptr, nullptr, indices, nullptr},
+                     [divisor](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         return CharTo3DMesh(record, divisor, made.vertices, made.indices);
                      });
 }
 
@@ -199,12 +238,34 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& styl
     if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
         throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
     }
-    return BuildText(*this, *impl, utf8, style, tolerance, divisor, vertices, &normals, indices,
-                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record,
-                                                   std::vector<vqk::Vector3>& v,
-                                                   std::vector<vqk::Vector3>& n,
-                                                   std::vector<unsigned int>& i) {
-                         return CharTo3DSolid(record, divisor, depth, creaseAngle, v, n, i);
+    return BuildText(*this, *impl, utf8, style, tolerance, divisor,
+                     TextOutput{vertices, &normals, nullptr, indices, nullptr},
+                     [divisor, depth, creaseAngle](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         return CharTo3DSolid(record, divisor, depth, creaseAngle, made.vertices, made.normals,
+                                              made.indices);
+                     });
+}
+
+VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
+                                 const VSolidStyle& style, VSolidMesh& mesh)
+{
+    EffectiveTolerance(tolerance);
+    if (const char* problem = SolidStyleProblem(divisor, style)) {
+        throw std::invalid_argument(problem);
+    }
+    return BuildText(*this, *impl, utf8, VTextStyle(), tolerance, divisor,
+                     TextOutput{mesh.positions, &mesh.normals, &mesh.texCoords, mesh.faceIndices, &mesh.sideIndices},
+                     [divisor, &style](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
+                         VSolidMesh glyph;
+                         if (!CharTo3DSolid(record, divisor, style, glyph)) {
+                             return false;
+                         }
+                         made.vertices = std::move(glyph.positions);
+                         made.normals = std::move(glyph.normals);
+                         made.texCoords = std::move(glyph.texCoords);
+                         made.indices = std::move(glyph.faceIndices);
+                         made.sideIndices = std::move(glyph.sideIndices);
+                         return true;
                      });
 }
 

@@ -27,6 +27,8 @@ inline bool FileExists(const std::string& path)
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kTexGyreHeros =
     "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyreheros-regular.otf";
+constexpr const char* kTexGyreTermes =
+    "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
 constexpr const char* kLeagueSpartan =
     "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
 constexpr const char* kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";

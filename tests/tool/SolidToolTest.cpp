@@ -79,35 +79,59 @@ Measure MeasureSolid(const Solid& solid, float shiftX = 0.0f)
     return measure;
 }
 
-// The OBJ that vfont writes for solids: objects (o), vertices (v), normals
-// (vn), faces of three v//vn corners.
-std::vector<Solid> ReadSolidObj(const std::string& path, std::string& error)
-{
+// The OBJ that vfont writes for solids: objects (o), vertices (v), texture
+// coordinates (vt), normals (vn), the material library (mtllib), the two
+// groups (usemtl faces, usemtl sides) and faces of three v/vt/vn corners, one
+// index for all three.
+struct ObjSolids {
     std::vector<Solid> objects;
+    std::vector<std::array<float, 2>> texCoords; // per corner, as the positions of objects
+    std::vector<std::string> materials;          // per corner, the group it is in
+    std::string library;                         // mtllib's file
+};
+
+ObjSolids ReadSolidObj(const std::string& path, std::string& error)
+{
+    ObjSolids read;
+    std::vector<Solid>& objects = read.objects;
     std::istringstream lines(VelquinTest::ReadFile(path));
-    std::string line;
+    std::string line, material;
     std::vector<Vertex> positions, normals;
+    std::vector<std::array<float, 2>> texCoords;
     while (std::getline(lines, line) && error.empty()) {
         std::istringstream words(line);
         std::string kind;
         if (!(words >> kind) || kind[0] == '#') continue;
         if (kind == "o") {
             objects.emplace_back();
+        } else if (kind == "mtllib") {
+            words >> read.library;
+        } else if (kind == "usemtl") {
+            words >> material;
         } else if (kind == "v" || kind == "vn") {
             Vertex v{};
             if (!(words >> v[0] >> v[1] >> v[2])) error = "bad " + kind + ": " + line;
             (kind == "v" ? positions : normals).push_back(v);
+        } else if (kind == "vt") {
+            std::array<float, 2> t{};
+            if (!(words >> t[0] >> t[1])) error = "bad vt: " + line;
+            texCoords.push_back(t);
         } else if (kind == "f" && !objects.empty()) {
             std::string corner;
             int corners = 0;
             while (words >> corner) {
-                const std::size_t slashes = corner.find("//");
-                if (slashes == std::string::npos || corner.substr(0, slashes) != corner.substr(slashes + 2)) {
-                    error = "face corner not v//vn with one index: " + line;
+                const std::size_t first = corner.find('/');
+                const std::size_t second = corner.find('/', first + 1);
+                const std::string v = corner.substr(0, first);
+                const std::string t = corner.substr(first + 1, second - first - 1);
+                const std::string n = second == std::string::npos ? "" : corner.substr(second + 1);
+                if (first == std::string::npos || second == std::string::npos || n != v || (!t.empty() && t != v)) {
+                    error = "face corner not v/vt/vn or v//vn with one index: " + line;
                     break;
                 }
-                const long k = std::stol(corner.substr(0, slashes));
-                if (k < 1 || k > static_cast<long>(positions.size()) || k > static_cast<long>(normals.size())) {
+                const long k = std::stol(v);
+                if (k < 1 || k > static_cast<long>(positions.size()) || k > static_cast<long>(normals.size()) ||
+                    (!t.empty() && k > static_cast<long>(texCoords.size()))) {
                     error = "index out of range: " + line;
                     break;
                 }
@@ -115,6 +139,8 @@ std::vector<Solid> ReadSolidObj(const std::string& path, std::string& error)
                 solid.positions.push_back(positions[k - 1]);
                 solid.normals.push_back(normals[k - 1]);
                 solid.indices.push_back(static_cast<std::uint32_t>(solid.positions.size() - 1));
+                read.texCoords.push_back(t.empty() ? std::array<float, 2>{} : texCoords[k - 1]);
+                read.materials.push_back(material);
                 ++corners;
             }
             if (corners != 3 && error.empty()) error = "face without three corners: " + line;
@@ -123,7 +149,10 @@ std::vector<Solid> ReadSolidObj(const std::string& path, std::string& error)
         }
     }
     if (positions.size() != normals.size() && error.empty()) error = "not one normal per vertex";
-    return objects;
+    if (!texCoords.empty() && texCoords.size() != positions.size() && error.empty()) {
+        error = "not one texture coordinate per vertex";
+    }
+    return read;
 }
 
 class SolidToolTest : public ::testing::Test {
@@ -138,9 +167,12 @@ TEST_F(SolidToolTest, MeshDepthObjHoldsClosedSolidsWithNormals)
                                    "--depth", "4", "-o", "ao.obj"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
-    const std::vector<Solid> objects = ReadSolidObj(folder / "ao.obj", error);
+    const ObjSolids read = ReadSolidObj(folder / "ao.obj", error);
+    const std::vector<Solid>& objects = read.objects;
     ASSERT_EQ(error, "");
     ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(read.library, "ao.mtl");
+    EXPECT_THAT(VelquinTest::ReadFile(folder / "ao.mtl"), HasSubstr("newmtl sides"));
     for (const Solid& solid : objects) {
         const Measure measure = MeasureSolid(solid);
         EXPECT_TRUE(measure.closed);
@@ -189,12 +221,24 @@ TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
         return values;
     };
     std::vector<double> originX;
+    ASSERT_EQ(model.materials.size(), 2u);
+    EXPECT_EQ(model.materials[0].name, "faces");
+    EXPECT_EQ(model.materials[1].name, "sides");
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
-        ASSERT_EQ(model.meshes[m].primitives.size(), 1u);
+        // The faces with material 0, the sides with material 1, one set of
+        // vertices with normals and texture coordinates.
+        ASSERT_EQ(model.meshes[m].primitives.size(), 2u);
         const tinygltf::Primitive& primitive = model.meshes[m].primitives[0];
+        const tinygltf::Primitive& sides = model.meshes[m].primitives[1];
+        EXPECT_EQ(primitive.material, 0);
+        EXPECT_EQ(sides.material, 1);
+        EXPECT_EQ(primitive.attributes, sides.attributes);
+        ASSERT_EQ(primitive.attributes.count("TEXCOORD_0"), 1u);
         ASSERT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
+        ASSERT_EQ(sides.mode, TINYGLTF_MODE_TRIANGLES);
         const tinygltf::Accessor& indexAccessor = model.accessors[primitive.indices];
         ASSERT_EQ(indexAccessor.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+        const tinygltf::Accessor& sideAccessor = model.accessors[sides.indices];
         const tinygltf::Accessor& position = model.accessors[primitive.attributes.at("POSITION")];
         ASSERT_EQ(position.minValues.size(), 3u);
         ASSERT_EQ(position.maxValues.size(), 3u);
@@ -205,10 +249,13 @@ TEST_F(SolidToolTest, MeshDepthGlbLoadsAsOneNodePerCharacterAtItsPenPosition)
         solid.positions = floats(primitive.attributes.at("POSITION"));
         solid.normals = floats(primitive.attributes.at("NORMAL"));
         ASSERT_EQ(solid.normals.size(), solid.positions.size());
-        const tinygltf::BufferView& view = model.bufferViews[indexAccessor.bufferView];
-        solid.indices.resize(indexAccessor.count);
-        std::memcpy(solid.indices.data(), model.buffers[view.buffer].data.data() + view.byteOffset,
-                    indexAccessor.count * sizeof(std::uint32_t));
+        for (const tinygltf::Accessor* accessor : {&indexAccessor, &sideAccessor}) {
+            const tinygltf::BufferView& view = model.bufferViews[accessor->bufferView];
+            const std::size_t before = solid.indices.size();
+            solid.indices.resize(before + accessor->count);
+            std::memcpy(solid.indices.data() + before, model.buffers[view.buffer].data.data() + view.byteOffset,
+                        accessor->count * sizeof(std::uint32_t));
+        }
         for (const std::uint32_t index : solid.indices) ASSERT_LT(index, solid.positions.size());
         const Measure measure = MeasureSolid(solid);
         EXPECT_TRUE(measure.closed);
@@ -236,6 +283,58 @@ TEST_F(SolidToolTest, MeshGlbWithoutDepthIsTheFlatMeshFacingUp)
     const tinygltf::Accessor& position = model.accessors[model.meshes[0].primitives[0].attributes.at("POSITION")];
     EXPECT_DOUBLE_EQ(position.minValues[2], 0.0);
     EXPECT_DOUBLE_EQ(position.maxValues[2], 0.0);
+}
+
+// --bevel: closed solids whose faces are inset and whose volume is less than
+// the unbevelled one's, the faces' and the sides' groups with texture
+// coordinates (on the faces u, v = the glyph's own x, y, which differ from the
+// placed positions by the pen position; v = z on the sides), and --scale em
+// giving the same solid in ems.
+TEST_F(SolidToolTest, MeshBevelObjHoldsClosedBevelledSolidsInTwoGroups)
+{
+    for (const std::string scale : {"1", "em"}) {
+        const ToolResult result = Run({"mesh", "--font", kBlocks, "--size", "64", "--text", "AO", "--depth", "4",
+                                       "--bevel", "1,1,3", "--scale", scale, "-o", "ao.obj"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const double unit = scale == "em" ? 1.0 / 64.0 : 1.0;
+        std::string error;
+        const ObjSolids read = ReadSolidObj(folder / "ao.obj", error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(read.objects.size(), 2u);
+        std::size_t corner = 0;
+        std::map<std::string, std::size_t> perGroup;
+        for (const Solid& solid : read.objects) {
+            bool first = true;
+            double penX = 0.0, penY = 0.0;
+            const Measure measure = MeasureSolid(solid);
+            EXPECT_TRUE(measure.closed) << scale;
+            EXPECT_TRUE(measure.unitNormals) << scale;
+            const double plain = kCellsPerGlyph * kCellArea * kDepth * unit * unit * unit;
+            EXPECT_GT(measure.volume, 0.8 * plain) << scale;
+            EXPECT_LT(measure.volume, plain - 1e-6 * plain) << scale;
+            for (std::size_t i = 0; i < solid.positions.size(); ++i, ++corner) {
+                const Vertex& p = solid.positions[i];
+                EXPECT_TRUE(p[2] <= 0.0f && p[2] >= -4.0f * unit) << p[2];
+                const std::array<float, 2>& t = read.texCoords[corner];
+                ++perGroup[read.materials[corner]];
+                if (read.materials[corner] == "faces") {
+                    EXPECT_TRUE(p[2] == 0.0f || p[2] == static_cast<float>(-4.0 * unit));
+                    if (first) {
+                        penX = p[0] - t[0];
+                        penY = p[1] - t[1];
+                        first = false;
+                    }
+                    EXPECT_NEAR(p[0] - t[0], penX, 2e-3 * unit);
+                    EXPECT_NEAR(p[1] - t[1], penY, 2e-3 * unit);
+                } else {
+                    EXPECT_NEAR(t[1], p[2], 1e-3 * unit);
+                }
+            }
+        }
+        EXPECT_EQ(perGroup.size(), 2u);
+        EXPECT_GT(perGroup["faces"], 0u);
+        EXPECT_GT(perGroup["sides"], 0u);
+    }
 }
 
 // A repeated glyph is one glTF mesh, instanced by one node per occurrence at
@@ -296,7 +395,17 @@ INSTANTIATE_TEST_SUITE_P(
         DepthError{"DepthNotANumber", {"--depth", "nan", "-o", "x.obj"}, "--depth: needs a positive number"},
         DepthError{"DepthInfinite", {"--depth", "inf", "-o", "x.glb"}, "--depth: needs a positive number"},
         DepthError{"DepthBeyondFloat", {"--depth", "1e40", "-o", "x.glb"}, "--depth: needs a positive number"},
-        DepthError{"DepthWithSvg", {"--depth", "3", "-o", "x.svg"}, "SVG cannot show"}),
+        DepthError{"DepthWithSvg", {"--depth", "3", "-o", "x.svg"}, "SVG cannot show"},
+        DepthError{"BevelWithoutDepth", {"--bevel", "1", "-o", "x.obj"}, "--bevel needs --depth"},
+        DepthError{"BevelZero", {"--depth", "4", "--bevel", "0", "-o", "x.obj"}, "needs positive numbers"},
+        DepthError{"BevelNotANumber", {"--depth", "4", "--bevel", "one", "-o", "x.obj"}, "needs positive numbers"},
+        DepthError{"BevelDepthNegative", {"--depth", "4", "--bevel", "1,-1", "-o", "x.obj"}, "needs positive"},
+        DepthError{"BevelTooDeep", {"--depth", "4", "--bevel", "1,2.5", "-o", "x.obj"}, "twice the bevel's depth"},
+        DepthError{"BevelNoSegments", {"--depth", "4", "--bevel", "1,1,0", "-o", "x.obj"}, "from 1 to 64"},
+        DepthError{"BevelTooManySegments", {"--depth", "4", "--bevel", "1,1,65", "-o", "x.obj"}, "from 1 to 64"},
+        DepthError{"BevelFourNumbers", {"--depth", "4", "--bevel", "1,1,4,4", "-o", "x.obj"}, "at most three"},
+        DepthError{"ScaleZero", {"--scale", "0", "-o", "x.obj"}, "--scale 0: needs a positive number"},
+        DepthError{"ScaleWord", {"--scale", "ems", "-o", "x.obj"}, "--scale ems"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -38,11 +38,27 @@ struct MeshOptions {
     TextOptions text;
     std::string output = "vfont-mesh.svg"; // "-" for standard output (OBJ)
     float depth = 0.0f;                    // pixels: above 0, a solid of this depth; 0, the flat mesh
+    std::string bevel;                     // "WIDTH[,DEPTH[,SEGMENTS]]", pixels; empty: no bevel
+    std::string scale = "1";               // output units per pixel, or "em" (1 / the size in pixels)
     float tolerance = 0.1f;                // pixels: curves flattened to within this (DecomposeGlyph)
     bool controlPoints = false;            // Decompose's outline instead: every point a corner
 };
 
 constexpr float kPixel = 64.0f; // outline units per pixel
+
+// The bevel of --bevel, in pixels.
+struct Bevel {
+    float width = 0.0f;
+    float depth = 0.0f;
+    int segments = 4;
+};
+
+// The geometry's scale and solid style, in output units.
+struct MeshShape {
+    float unitsPerPixel = 1.0f;
+    bool solid = false;
+    Velquin::VSolidStyle style;
+};
 // Joints inside flattened curves turn by a few degrees, true corners by 30 or
 // more: smooth curved walls, sharp corners.
 constexpr float kCreaseAngle = 30.0f;
@@ -130,26 +146,36 @@ std::shared_ptr<Velquin::VFontChar> OutlineOf(Velquin::VFontFT& font, const Velq
     return outline;
 }
 
-// The outline's mesh (a solid with --depth) and segments, in pixels at the
-// glyph's own origin. False, the reason reported, for a mesh that is no use.
-bool MeshOutline(const std::shared_ptr<Velquin::VFontChar>& outline, const MeshOptions& options,
+// The outline's mesh (a solid with --depth) and segments, in output units
+// at the glyph's own origin. False, the reason reported, for a mesh that is
+// no use.
+bool MeshOutline(const std::shared_ptr<Velquin::VFontChar>& outline, const MeshShape& shape,
                  CharacterFailures& failures, PlacedMesh& mesh)
 {
-    // All three return false for a blank outline: then there is nothing to place.
-    if (options.depth > 0.0f) {
-        Velquin::VFontFT::CharTo3DSolid(outline, kPixel, options.depth, kCreaseAngle, mesh.vertices,
-                                        mesh.normals, mesh.indices);
+    const float divisor = kPixel / shape.unitsPerPixel;
+    // All of them return false for a blank outline: then there is nothing to place.
+    if (shape.solid) {
+        Velquin::VSolidMesh solid;
+        Velquin::VFontFT::CharTo3DSolid(outline, divisor, shape.style, solid);
+        mesh.vertices = std::move(solid.positions);
+        mesh.normals = std::move(solid.normals);
+        mesh.texCoords = std::move(solid.texCoords);
+        mesh.indices = std::move(solid.faceIndices);
+        mesh.sideIndices = std::move(solid.sideIndices);
     } else {
-        Velquin::VFontFT::CharTo3DMesh(outline, kPixel, mesh.vertices, mesh.indices);
+        Velquin::VFontFT::CharTo3DMesh(outline, divisor, mesh.vertices, mesh.indices);
     }
-    Velquin::VFontFT::CharTo3DSegements(outline, kPixel, mesh.segments);
-    if (mesh.indices.empty() && !outline->outline->points.empty()) {
+    Velquin::VFontFT::CharTo3DSegements(outline, divisor, mesh.segments);
+    if (mesh.indices.empty() && mesh.sideIndices.empty() && !outline->outline->points.empty()) {
         failures.Report(mesh.character, "its outline gives no triangles: it encloses no area");
         return false;
     }
-    const bool indicesInRange = std::all_of(mesh.indices.begin(), mesh.indices.end(),
-                                            [&](unsigned int index) { return index < mesh.vertices.size(); });
-    if (!indicesInRange || mesh.indices.size() % 3 != 0) {
+    auto inRange = [&](const std::vector<unsigned int>& indices) {
+        return indices.size() % 3 == 0 &&
+               std::all_of(indices.begin(), indices.end(),
+                           [&](unsigned int index) { return index < mesh.vertices.size(); });
+    };
+    if (!inRange(mesh.indices) || !inRange(mesh.sideIndices)) {
         failures.Report(mesh.character, "the mesh has indices that name no vertex");
         return false;
     }
@@ -157,10 +183,10 @@ bool MeshOutline(const std::shared_ptr<Velquin::VFontChar>& outline, const MeshO
 }
 
 // Moves the mesh to the glyph's pen position.
-void Place(const Velquin::VLaidOutGlyph& glyph, PlacedMesh& mesh)
+void Place(const Velquin::VLaidOutGlyph& glyph, float unitsPerPixel, PlacedMesh& mesh)
 {
-    const float x = glyph.x / kPixel;
-    const float y = glyph.y / kPixel;
+    const float x = glyph.x / kPixel * unitsPerPixel;
+    const float y = glyph.y / kPixel * unitsPerPixel;
     mesh.originX = x;
     mesh.originY = y;
     for (vqk::Vector3& v : mesh.vertices) {
@@ -177,7 +203,7 @@ void Place(const Velquin::VLaidOutGlyph& glyph, PlacedMesh& mesh)
 // A glyph met again is copied from its first mesh rather than made anew, and
 // its copies share a shape number, which the .glb writer instances.
 std::vector<PlacedMesh> MeshGlyphs(const LaidOutText& laidOut, const MeshOptions& options,
-                                   CharacterFailures& failures)
+                                   const MeshShape& shape, CharacterFailures& failures)
 {
     std::vector<PlacedMesh> meshes;
     // For --control-points, by font.
@@ -195,13 +221,13 @@ std::vector<PlacedMesh> MeshGlyphs(const LaidOutText& laidOut, const MeshOptions
             const std::shared_ptr<Velquin::VFontChar> outline =
                 OutlineOf(*laidOut.FontOf(glyph).font, glyph, character, options,
                           ownGlyphs[static_cast<std::size_t>(glyph.font)], failures);
-            if (outline == nullptr || !MeshOutline(outline, options, failures, mesh)) continue;
+            if (outline == nullptr || !MeshOutline(outline, shape, failures, mesh)) continue;
             mesh.shape = static_cast<int>(shapes.size());
             known = shapes.emplace(key, std::move(mesh)).first;
         }
         PlacedMesh mesh = known->second;
         mesh.character = character;
-        Place(glyph, mesh);
+        Place(glyph, shape.unitsPerPixel, mesh);
         if (!mesh.vertices.empty() || !mesh.segments.empty()) {
             meshes.push_back(std::move(mesh));
         }
@@ -221,6 +247,63 @@ void WriteMeshes(const std::vector<PlacedMesh>& meshes, const MeshSource& source
     }
 }
 
+// --bevel's WIDTH[,DEPTH[,SEGMENTS]]: DEPTH defaults to WIDTH, SEGMENTS to 4.
+Bevel ParseBevel(const std::string& text)
+{
+    Bevel bevel;
+    const auto usage = [&](const std::string& why) {
+        return ToolError(kExitUsage, "--bevel " + text + ": " + why + " (WIDTH[,DEPTH[,SEGMENTS]], pixels)");
+    };
+    std::vector<std::string> parts{""};
+    for (const char c : text) {
+        if (c == ',') parts.emplace_back();
+        else parts.back().push_back(c);
+    }
+    if (parts.size() > 3) throw usage("at most three numbers");
+    auto pixels = [&](const std::string& part) {
+        char* end = nullptr;
+        const double value = std::strtod(part.c_str(), &end);
+        if (end == part.c_str() || *end != '\0' || !std::isfinite(value) || !(value > 0.0) ||
+            value > std::numeric_limits<float>::max()) {
+            throw usage("needs positive numbers of pixels");
+        }
+        return static_cast<float>(value);
+    };
+    bevel.width = pixels(parts[0]);
+    bevel.depth = parts.size() > 1 ? pixels(parts[1]) : bevel.width;
+    if (parts.size() > 2) {
+        char* end = nullptr;
+        const long segments = std::strtol(parts[2].c_str(), &end, 10);
+        if (end == parts[2].c_str() || *end != '\0' || segments < 1 || segments > 64) {
+            throw usage("SEGMENTS must be a whole number from 1 to 64");
+        }
+        bevel.segments = static_cast<int>(segments);
+    }
+    return bevel;
+}
+
+// --scale: a positive number of output units per pixel, or em.
+float ParseScale(const std::string& text, int sizePx)
+{
+    if (text == "em") return 1.0f / static_cast<float>(sizePx);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || !(value > 0.0) ||
+        value > std::numeric_limits<float>::max() || static_cast<float>(value) == 0.0f) {
+        throw ToolError(kExitUsage, "--scale " + text + ": needs a positive number of output units per pixel, or em");
+    }
+    return static_cast<float>(value);
+}
+
+// The material library's path beside the OBJ: its extension .mtl.
+std::string MaterialPathOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, stem) + ".mtl";
+}
+
 int RunMesh(const MeshOptions& options)
 {
     const MeshFormat format = FormatOf(options.output);
@@ -230,17 +313,50 @@ int RunMesh(const MeshOptions& options)
         throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
                                     ".obj or .glb");
     }
+    Bevel bevel;
+    if (!options.bevel.empty()) {
+        if (!solid) throw ToolError(kExitUsage, "--bevel needs --depth: it bevels the edges of solids");
+        bevel = ParseBevel(options.bevel);
+        if (2.0 * bevel.depth > options.depth) {
+            throw ToolError(kExitUsage, "--bevel: twice the bevel's depth is more than --depth");
+        }
+    }
+    if (options.scale != "em") ParseScale(options.scale, 1); // a bad number is a usage error before any work
     CharacterFailures failures("mesh", "meshed");
     const LaidOutText laidOut = OpenAndLayOut(options.text, failures);
-    const std::vector<PlacedMesh> meshes = MeshGlyphs(laidOut, options, failures);
+    MeshShape shape;
+    shape.unitsPerPixel = ParseScale(options.scale, laidOut.opened.metrics.pixelHeight);
+    shape.solid = solid;
+    shape.style.depth = options.depth * shape.unitsPerPixel;
+    shape.style.bevelWidth = bevel.width * shape.unitsPerPixel;
+    shape.style.bevelDepth = bevel.depth * shape.unitsPerPixel;
+    shape.style.bevelSegments = bevel.segments;
+    shape.style.creaseAngle = kCreaseAngle;
+    const std::vector<PlacedMesh> meshes = MeshGlyphs(laidOut, options, shape, failures);
 
-    const MeshSource source{DecodeUtf8(laidOut.text.utf8), laidOut.opened.path,
-                            laidOut.opened.metrics.pixelHeight, solid ? options.depth : 0.0f};
+    MeshSource source;
+    source.text = DecodeUtf8(laidOut.text.utf8);
+    source.fontPath = laidOut.opened.path;
+    source.sizePx = laidOut.opened.metrics.pixelHeight;
+    source.depth = solid ? shape.style.depth : 0.0f;
+    source.unitsPerPixel = shape.unitsPerPixel;
+    source.units = options.scale == "em"  ? std::string("ems")
+                   : options.scale == "1" ? std::string("pixels")
+                                          : "units of " + options.scale + " per pixel";
     OutputFile file(options.output);
+    // Solids' OBJ names its materials' library, written beside it.
+    std::unique_ptr<OutputFile> materials;
+    if (solid && format == MeshFormat::Obj && !file.IsStandardOutput()) {
+        const std::string materialPath = MaterialPathOf(options.output);
+        materials = std::make_unique<OutputFile>(materialPath);
+        source.materialLibrary = materialPath.substr(materialPath.find_last_of('/') + 1);
+        WriteMtl(*materials);
+    }
     WriteMeshes(meshes, source, format, file);
+    if (materials) materials->Commit();
     file.Commit();
     std::size_t triangles = 0;
-    for (const PlacedMesh& mesh : meshes) triangles += mesh.indices.size() / 3;
+    for (const PlacedMesh& mesh : meshes) triangles += (mesh.indices.size() + mesh.sideIndices.size()) / 3;
     (file.IsStandardOutput() ? std::cerr : std::cout)
         << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
         << triangles << " triangles, " << laidOut.opened.Describe() << ")\n";
@@ -274,6 +390,17 @@ Command AddMeshCommand(CLI::App& app)
                      "extrude each character to a closed solid this deep, with normals (.obj, .glb)")
         ->type_name("PX")
         ->check(PositivePixels);
+    command
+        ->add_option("--bevel", options->bevel,
+                     "round the edges of the solids' front and back faces: a bevel WIDTH wide and DEPTH deep "
+                     "(default WIDTH) in SEGMENTS steps (default 4; 1 is a flat chamfer); needs --depth")
+        ->type_name("WIDTH[,DEPTH[,SEGMENTS]]");
+    command
+        ->add_option("--scale", options->scale,
+                     "output units per pixel (1: pixels), or em to divide by the size in pixels, so that "
+                     "the file needs no rescaling after import")
+        ->type_name("S|em")
+        ->capture_default_str();
     command
         ->add_option("--tolerance", options->tolerance,
                      "flatten curves to within this distance of the glyph (below 1/64 counts as 1/64)")

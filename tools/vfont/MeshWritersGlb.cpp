@@ -59,20 +59,28 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         {"text", tinygltf::Value(EncodeUtf8(source.text))},
         {"font", tinygltf::Value(source.fontPath)},
         {"sizePx", tinygltf::Value(source.sizePx)},
-        {"units", tinygltf::Value(std::string("pixels, y up"))}});
+        {"units", tinygltf::Value(source.units + ", y up")}});
     model.buffers.emplace_back();
 
-    tinygltf::Material material;
-    material.name = "glyph";
-    material.pbrMetallicRoughness.baseColorFactor = {0.30, 0.50, 0.85, 1.0};
-    material.pbrMetallicRoughness.metallicFactor = 0.0;
-    material.pbrMetallicRoughness.roughnessFactor = 0.5;
-    model.materials.push_back(material);
+    const bool solids = std::any_of(meshes.begin(), meshes.end(),
+                                    [](const PlacedMesh& placed) { return !placed.texCoords.empty(); });
+    auto addMaterial = [&](const char* name, std::vector<double> colour) {
+        tinygltf::Material material;
+        material.name = name;
+        material.pbrMetallicRoughness.baseColorFactor = std::move(colour);
+        material.pbrMetallicRoughness.metallicFactor = 0.0;
+        material.pbrMetallicRoughness.roughnessFactor = 0.5;
+        model.materials.push_back(material);
+    };
+    addMaterial(solids ? "faces" : "glyph", {0.30, 0.50, 0.85, 1.0});
+    if (solids) {
+        addMaterial("sides", {0.85, 0.55, 0.25, 1.0});
+    }
 
     tinygltf::Scene scene;
     std::map<int, int> meshOfShape; // shape number to glTF mesh
     for (const PlacedMesh& placed : meshes) {
-        if (placed.indices.empty()) {
+        if (placed.indices.empty() && placed.sideIndices.empty()) {
             continue;
         }
         char name[16];
@@ -107,25 +115,43 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
             normals.insert(normals.end(), {n.x, n.y, n.z});
         }
 
-        tinygltf::Primitive primitive;
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        primitive.material = 0;
         const int positionView = AddView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER);
-        primitive.attributes["POSITION"] =
-            AddAccessor(model, positionView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                        TINYGLTF_TYPE_VEC3);
+        const int position = AddAccessor(model, positionView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                         TINYGLTF_TYPE_VEC3);
         model.accessors.back().minValues = low;
         model.accessors.back().maxValues = high;
         const int normalView = AddView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER);
-        primitive.attributes["NORMAL"] = AddAccessor(model, normalView, placed.vertices.size(),
-                                                     TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
-        const int indexView = AddView(model, placed.indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        primitive.indices = AddAccessor(model, indexView, placed.indices.size(),
-                                        TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR);
-
+        const int normal = AddAccessor(model, normalView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                       TINYGLTF_TYPE_VEC3);
+        int texture = -1;
+        if (!placed.texCoords.empty()) {
+            std::vector<float> coordinates;
+            coordinates.reserve(2 * placed.texCoords.size());
+            for (const vqk::Vector2& t : placed.texCoords) coordinates.insert(coordinates.end(), {t.x, t.y});
+            const int textureView = AddView(model, coordinates, TINYGLTF_TARGET_ARRAY_BUFFER);
+            texture = AddAccessor(model, textureView, placed.texCoords.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                  TINYGLTF_TYPE_VEC2);
+        }
         tinygltf::Mesh mesh;
+        // The faces' triangles with material 0, the sides' with material 1,
+        // over the same vertices.
+        auto addPrimitive = [&](const std::vector<unsigned int>& indices, int material) {
+            if (indices.empty()) return;
+            tinygltf::Primitive primitive;
+            primitive.mode = TINYGLTF_MODE_TRIANGLES;
+            primitive.material = material;
+            primitive.attributes["POSITION"] = position;
+            primitive.attributes["NORMAL"] = normal;
+            if (texture >= 0) primitive.attributes["TEXCOORD_0"] = texture;
+            const int indexView = AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            primitive.indices = AddAccessor(model, indexView, indices.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                                            TINYGLTF_TYPE_SCALAR);
+            mesh.primitives.push_back(primitive);
+        };
+        addPrimitive(placed.indices, 0);
+        addPrimitive(placed.sideIndices, 1);
+
         mesh.name = name;
-        mesh.primitives.push_back(primitive);
         model.meshes.push_back(mesh);
 
         node.mesh = static_cast<int>(model.meshes.size()) - 1;

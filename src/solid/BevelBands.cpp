@@ -1,0 +1,176 @@
+// A band of a bevel, the region between two rings, triangulated in the plane
+// by the mesh's own pipeline: the rings go in as contours (the inner one
+// turned over, so that its region is a hole), and the exact arithmetic and
+// the filling rule come with it. No point is added where the rings stay
+// apart, so neighbouring bands meet along the rings' own edges.
+
+#include "solid/Bevel.h"
+
+#include "mesh/OutlineMesh.h"
+
+#include <algorithm>
+
+namespace Velquin {
+
+namespace {
+
+// The rings as an outline, in outline units; every grid point is a float
+// exactly.
+class RingOutline : public GlyphOutline {
+public:
+    // holesFilled: the ring's clockwise paths go in as filled contours too,
+    // where other rings around them fill their inside, so that no search
+    // for a hole point is made where there is none (the filling rule still
+    // keeps exactly the non-zero winding).
+    void Add(const GridPaths& ring, bool turnedOver, double unitsPerGrid, bool holesFilled = false)
+    {
+        for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+            const std::uint32_t begin = ring.begin[p];
+            const std::uint32_t end = ring.begin[p + 1];
+            const auto first = static_cast<std::int32_t>(points.size());
+            double doubledArea = 0.0;
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const std::uint32_t source = turnedOver ? begin + (end - 1 - i) : i;
+                points.emplace_back(static_cast<float>(ring.xy[2 * source] * unitsPerGrid),
+                                    static_cast<float>(ring.xy[2 * source + 1] * unitsPerGrid));
+                const std::uint32_t following = i + 1 == end ? begin : i + 1;
+                doubledArea += static_cast<double>(ring.xy[2 * i]) * ring.xy[2 * following + 1] -
+                               static_cast<double>(ring.xy[2 * following]) * ring.xy[2 * i + 1];
+            }
+            const auto last = static_cast<std::int32_t>(points.size()) - 1;
+            for (std::int32_t i = first; i <= last; ++i) {
+                edges.push_back({points[i], points[i == last ? first : i + 1]});
+            }
+            contourRanges.push_back(first);
+            contourRanges.push_back(last);
+            // Counter-clockwise as it goes in: filled; clockwise: a hole.
+            contourKinds.push_back(holesFilled || (doubledArea > 0.0) != turnedOver ? 1 : 0);
+        }
+    }
+};
+
+} // namespace
+
+namespace {
+
+// Whether the point lies inside the ring's region (non-zero winding of its
+// paths), for a triangle's centroid, which never lies on a ring.
+bool InsideRing(const GridPaths& ring, double x, double y)
+{
+    int winding = 0;
+    for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+        for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
+            const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
+            const double ax = static_cast<double>(ring.xy[2 * a]), ay = static_cast<double>(ring.xy[2 * a + 1]);
+            const double bx = static_cast<double>(ring.xy[2 * b]), by = static_cast<double>(ring.xy[2 * b + 1]);
+            if ((ay <= y) != (by <= y)) {
+                const double side = (bx - ax) * (y - ay) - (x - ax) * (by - ay);
+                winding += by > ay ? (side > 0.0 ? 1 : 0) : (side < 0.0 ? -1 : 0);
+            }
+        }
+    }
+    return winding != 0;
+}
+
+} // namespace
+
+bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPoint>>& bands,
+                         std::vector<RingPoint>& face)
+{
+    const std::size_t ringCount = rings.rings.size();
+    bands.assign(ringCount - 1, {});
+    face.clear();
+    RingOutline outline;
+    std::vector<std::uint32_t> ringOf;   // per outline point
+    std::vector<std::uint32_t> firstOf{0}; // per ring, its first outline point
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        outline.Add(rings.rings[r], false, 1.0 / rings.gridPerUnit, r > 0);
+        ringOf.resize(outline.points.size(), static_cast<std::uint32_t>(r));
+        firstOf.push_back(static_cast<std::uint32_t>(outline.points.size()));
+    }
+    const OutlineTriangulation mesh = TriangulateOutline(outline);
+    if (!mesh.addedPoints.empty()) {
+        return false;
+    }
+    // A ring's edges run with its region on their left: a triangle with an
+    // edge along a ring, in the ring's direction, lies inside it.
+    auto following = [&](std::uint32_t point) {
+        const GridPaths& ring = rings.rings[ringOf[point]];
+        const std::uint32_t local = point - firstOf[ringOf[point]];
+        const auto path = static_cast<std::size_t>(
+            std::upper_bound(ring.begin.begin(), ring.begin.end(), local) - ring.begin.begin() - 1);
+        return firstOf[ringOf[point]] + (local + 1 == ring.begin[path + 1] ? ring.begin[path] : local + 1);
+    };
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t corner[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        const std::uint32_t low = std::min({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
+        const std::uint32_t high = std::max({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
+        if (high > low + 1) {
+            return false; // a ring between them vanished here but not its inner one
+        }
+        std::size_t band = low; // inside ring low, outside ring low + 1
+        if (high == low) {
+            int inside = -1;
+            for (int c = 0; c < 3 && inside < 0; ++c) {
+                const std::uint32_t a = corner[c], b = corner[(c + 1) % 3];
+                if (following(a) == b) inside = 1;
+                else if (following(b) == a) inside = 0;
+            }
+            if (inside < 0) {
+                const double x = (outline.points[corner[0]].x + double(outline.points[corner[1]].x) +
+                                  outline.points[corner[2]].x) / 3.0 * rings.gridPerUnit;
+                const double y = (outline.points[corner[0]].y + double(outline.points[corner[1]].y) +
+                                  outline.points[corner[2]].y) / 3.0 * rings.gridPerUnit;
+                inside = InsideRing(rings.rings[low], x, y) ? 1 : 0;
+            }
+            if (inside == 0) {
+                if (low == 0) return false; // outside the region: not the pipeline's mesh
+                band = low - 1;
+            }
+        }
+        std::vector<RingPoint>& into = band + 1 == ringCount ? face : bands[band];
+        for (const std::uint32_t c : corner) {
+            into.push_back({ringOf[c] == band ? 0u : 1u, c - firstOf[ringOf[c]]});
+        }
+    }
+    return true;
+}
+
+bool TriangulateBand(const GridPaths& outer, const GridPaths* inner, double gridPerUnit,
+                     std::vector<RingPoint>& triangles)
+{
+    RingOutline outline;
+    outline.Add(outer, false, 1.0 / gridPerUnit);
+    const std::size_t outerCount = outline.points.size();
+    if (inner != nullptr) {
+        outline.Add(*inner, true, 1.0 / gridPerUnit);
+    }
+    if (outline.points.empty()) {
+        return true;
+    }
+    const OutlineTriangulation mesh = TriangulateOutline(outline);
+    if (!mesh.addedPoints.empty()) {
+        return false;
+    }
+    // Outline point i: outer's point i, or a point of inner's paths, each
+    // path turned over.
+    std::vector<RingPoint> pointOf(outline.points.size());
+    for (std::uint32_t i = 0; i < outerCount; ++i) {
+        pointOf[i] = {0, i};
+    }
+    if (inner != nullptr) {
+        std::size_t at = outerCount;
+        for (std::size_t p = 0; p < inner->PathCount(); ++p) {
+            for (std::uint32_t i = inner->begin[p + 1]; i-- > inner->begin[p];) {
+                pointOf[at++] = {1, i};
+            }
+        }
+    }
+    triangles.reserve(triangles.size() + mesh.indices.size());
+    for (const std::uint32_t index : mesh.indices) {
+        triangles.push_back(pointOf[index]);
+    }
+    return true;
+}
+
+} // namespace Velquin

@@ -1,0 +1,161 @@
+// The sides' vertices: around each point, its triangles fall into groups
+// that meet across gentle joints (a turn below the crease angle between
+// neighbours that share an edge through the point) on one side of the
+// ring's seam; each group is one vertex, with the area-weighted average of
+// its triangles' normals (the slivers that a band's triangulation leaves
+// along a ring then count for little).
+
+#include "solid/Bevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace Velquin {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Direction {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+Direction Between(const vqk::Vector3& from, const vqk::Vector3& to)
+{
+    return {double(to.x) - from.x, double(to.y) - from.y, double(to.z) - from.z};
+}
+
+double Dot(const Direction& a, const Direction& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Direction Cross(const Direction& a, const Direction& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double Length(const Direction& a) { return std::sqrt(Dot(a, a)); }
+
+std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+} // namespace
+
+void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
+{
+    const std::vector<vqk::Vector3>& p = surface.positions;
+    const std::size_t triangleCount = surface.triangles.size() / 3;
+    const std::size_t pointCount = p.size();
+
+    // Unit normals, and twice each triangle's area.
+    std::vector<Direction> normal(triangleCount);
+    std::vector<double> area(triangleCount);
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        const std::uint32_t* corner = &surface.triangles[3 * t];
+        const Direction face = Cross(Between(p[corner[0]], p[corner[1]]), Between(p[corner[0]], p[corner[2]]));
+        const double length = Length(face);
+        normal[t] = length > 0.0 ? Direction{face.x / length, face.y / length, face.z / length} : Direction{};
+        area[t] = length;
+    }
+
+    // The corners at each point: cornersAt[begin[v] .. begin[v + 1]).
+    std::vector<std::uint32_t> begin(pointCount + 1, 0);
+    for (const std::uint32_t v : surface.triangles) ++begin[v + 1];
+    std::partial_sum(begin.begin(), begin.end(), begin.begin());
+    std::vector<std::uint32_t> cornersAt(surface.triangles.size());
+    {
+        std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
+        for (std::uint32_t i = 0; i < surface.triangles.size(); ++i) {
+            cornersAt[fill[surface.triangles[i]]++] = i;
+        }
+    }
+
+    const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
+    const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
+    std::vector<unsigned int> vertexOf(surface.triangles.size());
+    std::vector<std::uint32_t> parent, ahead, behind, group;
+    std::vector<std::uint8_t> afterSeam;
+    std::vector<Direction> sums;
+    // At most one vertex per corner.
+    mesh.positions.reserve(mesh.positions.size() + surface.triangles.size());
+    mesh.normals.reserve(mesh.normals.size() + surface.triangles.size());
+    mesh.texCoords.reserve(mesh.texCoords.size() + surface.triangles.size());
+    unsigned int next = firstVertex;
+    for (std::size_t v = 0; v < pointCount; ++v) {
+        const std::uint32_t first = begin[v];
+        const std::uint32_t count = begin[v + 1] - first;
+        if (count == 0) continue;
+        const std::uint32_t* corners = &cornersAt[first];
+        // Where the point is its path's first, which side of it each
+        // triangle lies on, along the path.
+        const bool seam = surface.seamLength[v] >= 0.0f;
+        afterSeam.assign(count, 1);
+        if (seam) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t t = corners[i] / 3;
+                const std::uint32_t* c = &surface.triangles[3 * t];
+                const double cx = (double(p[c[0]].x) + p[c[1]].x + p[c[2]].x) / 3.0 - p[v].x;
+                const double cy = (double(p[c[0]].y) + p[c[1]].y + p[c[2]].y) / 3.0 - p[v].y;
+                afterSeam[i] = cx * surface.seamDirection[2 * v] + cy * surface.seamDirection[2 * v + 1] >= 0.0;
+            }
+        }
+        // Each corner's two neighbours around the point: ahead its triangle's
+        // next vertex, behind its previous one. The triangle across the edge
+        // ahead of a corner is the one whose edge behind runs to the same
+        // vertex.
+        ahead.resize(count);
+        behind.resize(count);
+        parent.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t t = corners[i] / 3, c = corners[i] % 3;
+            ahead[i] = surface.triangles[3 * t + (c + 1) % 3];
+            behind[i] = surface.triangles[3 * t + (c + 2) % 3];
+            parent[i] = i;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            for (std::uint32_t j = 0; j < count; ++j) {
+                if (behind[j] != ahead[i] || j == i || afterSeam[i] != afterSeam[j]) continue;
+                if (Dot(normal[corners[i] / 3], normal[corners[j] / 3]) > creaseCosine) {
+                    parent[Root(parent, i)] = Root(parent, j);
+                }
+            }
+        }
+        // One vertex per group, its normal the area-weighted sum of its
+        // triangles'.
+        sums.assign(count, Direction{});
+        group.assign(count, 0xFFFFFFFFu);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            parent[i] = Root(parent, i);
+            const Direction& n = normal[corners[i] / 3];
+            const double w = area[corners[i] / 3];
+            Direction& sum = sums[parent[i]];
+            sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t root = parent[i];
+            if (group[root] == 0xFFFFFFFFu) {
+                group[root] = next++;
+                Direction sum = sums[root];
+                double length = Length(sum);
+                if (!(length > 0.0)) {
+                    sum = normal[corners[i] / 3];
+                    length = std::max(Length(sum), 1e-300);
+                }
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                                          static_cast<float>(sum.z / length));
+                const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
+                mesh.texCoords.emplace_back(u, p[v].z);
+            }
+            vertexOf[corners[i]] = group[root];
+        }
+    }
+    mesh.sideIndices.insert(mesh.sideIndices.end(), vertexOf.begin(), vertexOf.end());
+}
+
+} // namespace Velquin

@@ -1,0 +1,49 @@
+#ifndef VELQUIN_SOLID_REGIONOFFSET_H
+#define VELQUIN_SOLID_REGIONOFFSET_H
+
+// Polygons on an integer grid, their union and their insets: the one layer
+// over the polygon offsetting library (RegionOffset.cpp is the one file that
+// includes it).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// Closed paths on the grid, each point x, y; path p is points begin[p] to
+// begin[p + 1] - 1, its last point joined back to its first.
+struct GridPaths {
+    std::vector<std::int64_t> xy;
+    std::vector<std::uint32_t> begin{0};
+
+    std::size_t PathCount() const { return begin.size() - 1; }
+    std::size_t PointCount() const { return xy.size() / 2; }
+    void Clear()
+    {
+        xy.clear();
+        begin.assign(1, 0);
+    }
+};
+
+// Coordinates of the grid stay below this in magnitude, so that every
+// product the offsetting library forms fits 64 bits without its slow path.
+constexpr std::int64_t kGridLimit = std::int64_t(1) << 29;
+
+// The boundary of the region that the paths fill by the non-zero winding
+// rule: outer boundaries counter-clockwise (y up), holes clockwise, no point
+// repeated, none on a straight line between its neighbours. Regions that
+// touch at a point come out as paths that share it.
+void UnionOfPaths(const GridPaths& paths, GridPaths& region);
+
+// The boundary of a region as UnionOfPaths gives it, moved inward by inset
+// grid units (above 0): the points at that distance from the boundary, with
+// round arcs where the boundary turns away from the region, drawn as chords
+// whose midpoints lie within arcTolerance grid units of the exact arc (up to
+// about twice that where an arc takes few chords). Parts of the region
+// narrower than twice the inset vanish. Same orientations as the union's.
+void InsetRegion(const GridPaths& region, double inset, double arcTolerance, GridPaths& result);
+
+} // namespace Velquin
+
+#endif
