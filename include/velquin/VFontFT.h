@@ -376,6 +376,10 @@ public:
     // outgrow unsigned int indices (mesh is then as it was).
     VTextMesh TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
                             const VSolidStyle& style, VSolidMesh& mesh);
+    // The same with the text laid out as textStyle says (LayOutText's throws
+    // too); each glyph is taken from its own font (VLaidOutGlyph::font).
+    VTextMesh TextTo3DSolid(const std::string& utf8, const VTextStyle& textStyle, float tolerance,
+                            float divisor, const VSolidStyle& style, VSolidMesh& mesh);
 
 private:
     friend class VFontFTAccess;

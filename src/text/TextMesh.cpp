@@ -249,11 +249,17 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& styl
 VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, float tolerance, float divisor,
                                  const VSolidStyle& style, VSolidMesh& mesh)
 {
+    return TextTo3DSolid(utf8, VTextStyle(), tolerance, divisor, style, mesh);
+}
+
+VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& textStyle, float tolerance,
+                                 float divisor, const VSolidStyle& style, VSolidMesh& mesh)
+{
     EffectiveTolerance(tolerance);
     if (const char* problem = SolidStyleProblem(divisor, style)) {
         throw std::invalid_argument(problem);
     }
-    return BuildText(*this, *impl, utf8, VTextStyle(), tolerance, divisor,
+    return BuildText(*this, *impl, utf8, textStyle, tolerance, divisor,
                      TextOutput{mesh.positions, &mesh.normals, &mesh.texCoords, mesh.faceIndices, &mesh.sideIndices},
                      [divisor, &style](const std::shared_ptr<VFontChar>& record, GlyphGeometry& made) {
                          VSolidMesh glyph;

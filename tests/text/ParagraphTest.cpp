@@ -2,6 +2,7 @@
 // ICU), how they line up, letter and line spacing, features and language,
 // and the arguments refused.
 #include <velquin/VFontFT.h>
+#include <velquin/VSolidMesh.h>
 #include <velquin/VFontLibraryFT.h>
 
 #include "TestFonts.h"
@@ -562,6 +563,19 @@ TEST_F(Paragraph, StyledMeshIsTheWrappedLayout)
     EXPECT_EQ(solid.layout.lines.size(), 2u);
     EXPECT_EQ(solid.meshes.size(), 4u);
     EXPECT_EQ(normals.size(), vertices.size() - meshVertices);
+    Velquin::VSolidStyle bevelled;
+    bevelled.depth = 10;
+    bevelled.bevelWidth = bevelled.bevelDepth = 1;
+    Velquin::VSolidMesh bevelledMesh;
+    const auto bevel = font->TextTo3DSolid("ab cd", style, 0.25f, 64, bevelled, bevelledMesh);
+    EXPECT_EQ(bevel.layout.lines.size(), 2u);
+    ASSERT_EQ(bevel.meshes.size(), 4u);
+    EXPECT_GT(bevel.meshes[3].sideIndexCount, 0u);
+    Velquin::VSolidMesh untouched;
+    VTextStyle bad = style;
+    bad.lineSpacing = 0;
+    EXPECT_THROW(font->TextTo3DSolid("ab cd", bad, 0.25f, 64, bevelled, untouched), std::invalid_argument);
+    EXPECT_TRUE(untouched.positions.empty());
 }
 
 } // namespace
