@@ -27,7 +27,8 @@ class VFontFTImpl;
 // - geometry: CharTo3DSegements, CharTo3DMesh, CharTo3DSolid (static; they
 //   need no open font);
 // - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap,
-//   CreateCharDistanceField, CreateGlyphDistanceField;
+//   CreateCharDistanceField, CreateGlyphDistanceField (single- and
+//   multi-channel);
 // - text: LayOutText, TextTo3DMesh, TextTo3DSolid.
 //
 // Failures. The original operations keep their contract: a null pointer
@@ -182,13 +183,25 @@ public:
     // filled region's boundary. spread: pixels, the distance byte 255 stands
     // for and the padding on every side (rounded up). Anew on every call;
     // Microsoft Symbol fonts are looked up as in CreateCharBitmap. Returns
-    // null when the glyph cannot be loaded as an outline (a bitmap-only font).
+    // null when the glyph cannot be loaded as an outline, and for every glyph
+    // of a face without outlines (a bitmap-only font, also an sfnt with
+    // bitmap strikes only, which FreeType loads as empty outlines).
     // Throws std::invalid_argument for a spread not in (0, 256], and
     // std::length_error for a field wider or taller than INT_MAX pixels.
     std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
     // The same for a glyph by its index in the face (0 is the missing glyph),
     // as text layout gives them; null for an index the face does not have.
     std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
+    // The glyph's field of the given type (see VDistanceFieldType): Sdf is
+    // the field above; Msdf's three channels have a median with the sign of
+    // the exact field at every pixel centre more than half a pixel from the
+    // outline, and sampled bilinearly and magnified keep corners sharp;
+    // Mtsdf adds Sdf's field as the fourth channel. Null as above: a face
+    // without outlines gives null from every distance-field call. Throws
+    // std::invalid_argument for a spread not in (0, 256] or a type that is
+    // none of the three, std::length_error as above.
+    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread,
+                                                             VDistanceFieldType type) const;
 
     // ---- Text ------------------------------------------------------------------
 

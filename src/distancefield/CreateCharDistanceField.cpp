@@ -23,10 +23,24 @@ namespace {
 // pixel of the exact one up to a spread of about 11.9.
 constexpr double kFlatteningTolerance = 1.0;
 
+int ChannelsOf(VDistanceFieldType type)
+{
+    switch (type) {
+    case VDistanceFieldType::Sdf: return 1;
+    case VDistanceFieldType::Msdf: return 3;
+    case VDistanceFieldType::Mtsdf: return 4;
+    }
+    throw std::invalid_argument("CreateGlyphDistanceField: unknown distance field type");
+}
+
 // The field of the glyph at glyphIndex in the face's slot; the spread is
 // checked already.
-std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIndex, float spread)
+std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIndex, float spread, int channels)
 {
+    // A face without outlines (bitmap strikes only) has nothing to measure:
+    // FreeType loads its glyphs as empty outlines at sizes it has no strike
+    // for, which would pass for blank glyphs.
+    if (!FT_IS_SCALABLE(face)) return nullptr;
     // Unhinted: a field is drawn scaled, where a fit to the pixel grid of
     // one size would only distort the shape.
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
@@ -36,6 +50,7 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     const FT_Outline& outline = face->glyph->outline;
     auto field = std::make_shared<VDistanceField>();
     field->spread = spread;
+    field->channels = channels;
     field->advance = static_cast<int>(face->glyph->advance.x >> 6);
     field->preciseAdvance = static_cast<float>(face->glyph->advance.x);
     if (outline.n_points == 0 || outline.n_contours == 0) return field;
@@ -61,6 +76,7 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     polygon.points.reserve(flat.points.size());
     for (const FlatPoint& p : flat.points) polygon.points.push_back({p.x / 64.0, p.y / 64.0});
     polygon.contourEnds = flat.contourEnds;
+    if (channels > 1) polygon.onCurve = flat.onCurve;
 
     DistanceGrid grid;
     grid.originX = static_cast<double>(left);
@@ -68,7 +84,11 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     grid.width = static_cast<int>(right - left);
     grid.height = static_cast<int>(top - bottom);
     grid.spread = spread;
-    RasteriseDistanceField(polygon, grid, field->pixels);
+    if (channels == 1) {
+        RasteriseDistanceField(polygon, grid, field->pixels);
+    } else {
+        RasteriseMultiChannelField(polygon, grid, channels, field->pixels);
+    }
     field->width = grid.width;
     field->height = grid.height;
     field->offsetX = static_cast<float>(left);
@@ -84,13 +104,20 @@ std::shared_ptr<VDistanceField> VFontFT::CreateCharDistanceField(wchar_t charact
     FT_Face face = impl->face;
     using UnsignedChar = std::make_unsigned<wchar_t>::type;
     const FT_ULong code = impl->CodeInCharacterMap(static_cast<UnsignedChar>(character));
-    return GlyphDistanceField(face, FT_Get_Char_Index(face, code), spread);
+    return GlyphDistanceField(face, FT_Get_Char_Index(face, code), spread, 1);
 }
 
 std::shared_ptr<VDistanceField> VFontFT::CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const
 {
     CheckSpread("CreateGlyphDistanceField", spread);
-    return GlyphDistanceField(impl->face, glyphIndex, spread);
+    return GlyphDistanceField(impl->face, glyphIndex, spread, 1);
+}
+
+std::shared_ptr<VDistanceField> VFontFT::CreateGlyphDistanceField(unsigned int glyphIndex, float spread,
+                                                                  VDistanceFieldType type) const
+{
+    CheckSpread("CreateGlyphDistanceField", spread);
+    return GlyphDistanceField(impl->face, glyphIndex, spread, ChannelsOf(type));
 }
 
 } // namespace Velquin

@@ -3,9 +3,11 @@
 // filled region's boundary, each stamped over the pixels within the spread.
 
 #include "distancefield/DistanceRaster.h"
+#include "distancefield/MultiChannel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velquin {
 
@@ -120,15 +122,12 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
     }
 }
 
-} // namespace
-
-void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
-                            std::vector<std::uint8_t>& pixels)
+// The single-channel field from the boundary already found.
+void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePolygon& polygon,
+                   const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
 {
     const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
     const double s = grid.spread;
-    std::vector<BoundaryPiece> boundary;
-    FilledBoundary(polygon, boundary);
     std::vector<double> squared(count, s * s);
     for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, squared);
     std::vector<char> inside;
@@ -140,6 +139,44 @@ void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& 
         const double d = std::sqrt(squared[k]) * scale;
         const double v = std::floor(128.5 + (inside[k] ? d : -d));
         pixels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+    }
+}
+
+} // namespace
+
+void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
+                            std::vector<std::uint8_t>& pixels)
+{
+    std::vector<BoundaryPiece> boundary;
+    FilledBoundary(polygon, boundary);
+    SingleChannel(boundary, polygon, grid, pixels);
+}
+
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
+                                std::vector<std::uint8_t>& pixels)
+{
+    std::vector<BoundaryPiece> boundary;
+    FilledBoundary(polygon, boundary);
+    std::vector<std::uint8_t> single;
+    SingleChannel(boundary, polygon, grid, single);
+    double extent = 1.0;
+    for (const DistancePolygon::Point& p : polygon.points) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+    std::vector<ColouredPiece> coloured;
+    ColourBoundary(boundary, 1e-9 * extent, coloured);
+    std::vector<std::uint8_t> channels;
+    RasteriseChannels(coloured, grid, single, channels);
+    CorrectClashes(grid, single, channels);
+    if (channelCount == 3) {
+        pixels = std::move(channels);
+        return;
+    }
+    const std::size_t count = single.size();
+    pixels.resize(count * 4);
+    for (std::size_t k = 0; k < count; ++k) {
+        pixels[4 * k] = channels[3 * k];
+        pixels[4 * k + 1] = channels[3 * k + 1];
+        pixels[4 * k + 2] = channels[3 * k + 2];
+        pixels[4 * k + 3] = single[k];
     }
 }
 

@@ -22,10 +22,13 @@ inline void CheckSpread(const char* operation, float spread)
 
 // Closed polygons in pixels (doubles, y up): contour k runs over the points
 // [contourEnds[k - 1], contourEnds[k]) and closes back to its first point.
+// onCurve, empty or one per point, marks the points where the source's
+// segments meet (the only places a flattened curve can have a corner).
 struct DistancePolygon {
     struct Point { double x; double y; };
     std::vector<Point> points;
     std::vector<std::size_t> contourEnds;
+    std::vector<bool> onCurve;
 };
 
 // The pixel grid a field is sampled on: pixel (i, j) has its centre at
@@ -39,8 +42,15 @@ struct DistanceGrid {
 };
 
 // One edge of the filled region's boundary: a piece of a polygon edge with
-// the filled area on exactly one side.
-struct BoundaryPiece { double ax, ay, bx, by; };
+// the filled area on exactly one side, in the edge's own direction.
+// fillLeft: the filled side is left of a to b. jointA and jointB: the end is
+// where a source segment ends or where the piece was cut against another
+// edge, so the boundary may turn a corner there.
+struct BoundaryPiece {
+    double ax, ay, bx, by;
+    bool fillLeft;
+    bool jointA, jointB;
+};
 
 // The pieces of the polygon's edges that bound its filled region under the
 // non-zero rule. Edges of contours that cross, touch or overlap others are
@@ -59,6 +69,14 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
 // out.
 void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
                             std::vector<std::uint8_t>& pixels);
+
+// The multi-channel field (see MultiChannel.h) on the same grid:
+// channelCount 3 gives the three coloured channels, 4 adds the field of
+// RasteriseDistanceField as the fourth; interleaved, grid.width *
+// grid.height * channelCount bytes, bottom row first, into `pixels`
+// (replaced). Throws std::bad_alloc when memory runs out.
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
+                                std::vector<std::uint8_t>& pixels);
 
 } // namespace Velquin
 

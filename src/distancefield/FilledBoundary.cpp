@@ -14,6 +14,7 @@ namespace {
 struct Edge {
     double ax, ay, bx, by;
     std::size_t contour;
+    bool aOnCurve, bOnCurve;
 };
 
 double Cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
@@ -83,10 +84,11 @@ private:
     std::vector<std::size_t> members; // edge indices
 };
 
-// Whether the piece from (ax, ay) to (bx, by) has filled area on exactly one
-// side: the winding is taken just left and just right of its midpoint. The
-// offset is far below a pixel yet far above the rounding of the coordinates.
-bool SeparatesFill(const WindingBands& winding, double ax, double ay, double bx, double by, double offset)
+// Which side of the piece from (ax, ay) to (bx, by) alone is filled: +1 the
+// left, -1 the right, 0 both or neither. The winding is taken just left and
+// just right of its midpoint; the offset is far below a pixel yet far above
+// the rounding of the coordinates.
+int FilledSide(const WindingBands& winding, double ax, double ay, double bx, double by, double offset)
 {
     const double dx = bx - ax;
     const double dy = by - ay;
@@ -97,7 +99,7 @@ bool SeparatesFill(const WindingBands& winding, double ax, double ay, double bx,
     const double ny = dx / length * offset;
     const bool left = winding.At(mx + nx, my + ny) != 0;
     const bool right = winding.At(mx - nx, my - ny) != 0;
-    return left != right;
+    return left == right ? 0 : (left ? 1 : -1);
 }
 
 // Records where edges e and f meet: interior parameters go to the cut lists,
@@ -163,7 +165,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
             const DistancePolygon::Point& a = polygon.points[i];
             const DistancePolygon::Point& b = polygon.points[i + 1 < end ? i + 1 : start];
             if (a.x == b.x && a.y == b.y) continue;
-            edges.push_back({a.x, a.y, b.x, b.y, contour});
+            const std::size_t next = i + 1 < end ? i + 1 : start;
+            const bool marked = !polygon.onCurve.empty();
+            edges.push_back({a.x, a.y, b.x, b.y, contour, !marked || polygon.onCurve[i],
+                             !marked || polygon.onCurve[next]});
             previous.push_back(edges.size() - 2);
             extent = std::max({extent, std::fabs(a.x), std::fabs(a.y)});
         }
@@ -213,9 +218,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 if (length > longestLength) longest = e, longestLength = length;
             }
             const Edge& l = edges[longest];
-            if (SeparatesFill(winding, l.ax, l.ay, l.bx, l.by, offset)) {
+            if (const int side = FilledSide(winding, l.ax, l.ay, l.bx, l.by, offset)) {
                 for (std::size_t e = first; e < last; ++e) {
-                    out.push_back({edges[e].ax, edges[e].ay, edges[e].bx, edges[e].by});
+                    const Edge& edge = edges[e];
+                    out.push_back({edge.ax, edge.ay, edge.bx, edge.by, side > 0, edge.aOnCurve, edge.bOnCurve});
                 }
             }
             continue;
@@ -233,7 +239,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 const double ax = edge.ax + dx * t[k], ay = edge.ay + dy * t[k];
                 const double bx = t[k + 1] == 1.0 ? edge.bx : edge.ax + dx * t[k + 1];
                 const double by = t[k + 1] == 1.0 ? edge.by : edge.ay + dy * t[k + 1];
-                if (SeparatesFill(winding, ax, ay, bx, by, offset)) out.push_back({ax, ay, bx, by});
+                if (const int side = FilledSide(winding, ax, ay, bx, by, offset)) {
+                    out.push_back({ax, ay, bx, by, side > 0, k > 0 || edge.aOnCurve,
+                                   k + 2 < t.size() || edge.bOnCurve});
+                }
             }
         }
     }

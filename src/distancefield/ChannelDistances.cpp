@@ -1,0 +1,112 @@
+// The three channels of a multi-channel field: each coloured piece stamped
+// over the pixels within the spread of it, into the channels of its colour.
+
+#include "distancefield/MultiChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velquin {
+
+namespace {
+
+int Clamped(double value, int low, int high)
+{
+    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
+}
+
+// The nearest piece of one channel so far at one pixel.
+struct Nearest {
+    double squared;      // squared distance to it, pixels
+    float squareness;    // squared cosine between the piece and the way to the centre (0 beside, 1 beyond)
+    float value;         // the signed distance to its line where `line`, else the sign
+    bool line;
+};
+
+void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
+{
+    const double s = grid.spread;
+    const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
+    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (!(lengthSquared > 0.0)) return;
+    const double inverseLengthSquared = 1.0 / lengthSquared;
+    const double inverseLength = 1.0 / std::sqrt(lengthSquared);
+    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
+    const int firstRow = Clamped(std::ceil(low - s - 0.5), 0, grid.height);
+    const int lastRow = Clamped(std::floor(high + s - 0.5), -1, grid.height - 1);
+    const unsigned channels = piece.channels;
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const double y = j + 0.5;
+        double t0 = 0.0, t1 = 1.0;
+        if (dy != 0.0) {
+            t0 = (y - s - ay) / dy;
+            t1 = (y + s - ay) / dy;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0);
+            t1 = std::min(t1, 1.0);
+            if (t0 > t1) continue;
+        }
+        const double above = std::max(0.0, std::max(low - y, y - high));
+        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
+        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
+        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
+        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
+        Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
+        const double py = y - ay;
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            const double px = i + 0.5 - ax;
+            const double along = px * dx + py * dy;
+            const double t = along * inverseLengthSquared;
+            const double tc = std::min(1.0, std::max(0.0, t));
+            const double ex = px - tc * dx, ey = py - tc * dy;
+            const double squared = ex * ex + ey * ey;
+            const double cross = dx * py - dy * px;
+            // Beside the piece the centre is squarely beside it; beyond an
+            // end, the squared cosine of the angle to the piece's line.
+            float squareness = 0.0f;
+            bool line = false;
+            if (t < 0.0 || t > 1.0) {
+                const double beyond = t < 0.0 ? along : along - lengthSquared;
+                squareness = squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared) : 1.0f;
+                line = t < 0.0 ? piece.extendA : piece.extendB;
+            }
+            const float value = line ? static_cast<float>(cross * inverseLength) : (cross < 0.0 ? -1.0f : 1.0f);
+            Nearest* cell = row + static_cast<std::size_t>(i) * 3;
+            for (unsigned c = 0; c < 3; ++c) {
+                if (!(channels & (1u << c))) continue;
+                Nearest& n = cell[c];
+                const double tie = 1e-10 * (squared + n.squared) + 1e-18;
+                if (squared < n.squared - tie || (squared <= n.squared + tie && squareness < n.squareness)) {
+                    n = {squared, squareness, value, line};
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                       const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels)
+{
+    const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
+    const double s = grid.spread;
+    std::vector<Nearest> nearest(count * 3, Nearest{s * s, 2.0f, 0.0f, false});
+    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest);
+    channels.resize(count * 3);
+    const double scale = 127.0 / s;
+    for (std::size_t k = 0; k < count * 3; ++k) {
+        const Nearest& n = nearest[k];
+        double v = 0.0;
+        if (n.squareness > 1.5f) {
+            v = single[k / 3] > 128 ? 255.0 : 1.0;
+        } else {
+            const double d = n.line ? static_cast<double>(n.value) : n.value * std::sqrt(n.squared);
+            v = std::floor(128.5 + d * scale);
+        }
+        channels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+    }
+}
+
+} // namespace Velquin
