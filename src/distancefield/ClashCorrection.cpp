@@ -14,23 +14,59 @@ namespace {
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-// Whether the bilinear median over the cell with the given corner pixels
-// (3 bytes each: bottom left, bottom right, top left, top right) stays on
-// the side of 128 given by `inside` at a lattice of points over the cell.
-bool CellKeepsSide(const std::uint8_t* corners[4], bool inside)
+// The side a point of the cell (u, v in 0..1 from the bottom left) is
+// proven to lie on by the corners' distances (pixels, signed, bottom left,
+// bottom right, top left, top right): a point nearer a corner than its
+// distance lies on its side. 0 where no corner proves it.
+int ProvenSide(const double distance[4], double margin, double u, double v)
 {
-    constexpr int kSteps = 4;
-    for (int a = 0; a <= kSteps; ++a) {
-        const double v = static_cast<double>(a) / kSteps;
-        for (int b = 0; b <= kSteps; ++b) {
-            const double u = static_cast<double>(b) / kSteps;
-            double m[3];
+    for (int k = 0; k < 4; ++k) {
+        const double gx = (k & 1) - u, gy = (k >> 1) - v;
+        if (std::fabs(distance[k]) - margin > std::sqrt(gx * gx + gy * gy)) return distance[k] > 0 ? 1 : -1;
+    }
+    return 0;
+}
+
+// Whether the bilinear median over the cell with the given corner pixels
+// (3 bytes each, corners as above) is on the proven side wherever a side is
+// proven, along lines across the cell in both directions. Along one line
+// each channel is linear, so the median is piecewise linear with its bends
+// where two channels cross: the ends and those crossings are all the points
+// to test.
+bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
+{
+    constexpr int kLines = 8;
+    for (int direction = 0; direction < 2; ++direction) {
+        for (int line = 0; line <= kLines; ++line) {
+            const double across = static_cast<double>(line) / kLines;
+            // Each channel's values at the line's two ends.
+            double start[3], end[3];
             for (int c = 0; c < 3; ++c) {
-                const double bottom = corners[0][c] + (corners[1][c] - corners[0][c]) * u;
-                const double top = corners[2][c] + (corners[3][c] - corners[2][c]) * u;
-                m[c] = bottom + (top - bottom) * v;
+                const double bl = corners[0][c], br = corners[1][c], tl = corners[2][c], tr = corners[3][c];
+                if (direction == 0) { // along u at v = across
+                    start[c] = bl + (tl - bl) * across;
+                    end[c] = br + (tr - br) * across;
+                } else {              // along v at u = across
+                    start[c] = bl + (br - bl) * across;
+                    end[c] = tl + (tr - tl) * across;
+                }
             }
-            if ((Median(m[0], m[1], m[2]) > 128.0) != inside) return false;
+            double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
+            int points = 2;
+            for (int p = 0; p < 3; ++p) {
+                const int q = (p + 1) % 3;
+                const double d0 = start[p] - start[q], d1 = end[p] - end[q];
+                if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
+            }
+            for (int k = 0; k < points; ++k) {
+                const double t = at[k];
+                const double u = direction == 0 ? t : across, v = direction == 0 ? across : t;
+                const int side = ProvenSide(distance, margin, u, v);
+                if (side == 0) continue;
+                const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                        start[2] + (end[2] - start[2]) * t);
+                if ((m > 128.0) != (side > 0)) return false;
+            }
         }
     }
     return true;
@@ -49,10 +85,9 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
         const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
         if (single[k] != 128 && (median > 128) != (single[k] > 128)) wrong[k] = 1;
     }
-    // A cell whose corners all lie further than half its diagonal from the
-    // outline (with half a byte's step to spare) holds no outline: there the
-    // median must not cross 128 anywhere.
-    const double clear = (0.7072 + 0.5 / 127.0 * grid.spread) * 127.0 / grid.spread;
+    // Half a byte's step: the single-channel distances are that far off.
+    const double margin = 0.5 / 127.0 * grid.spread;
+    const double pixelsPerByte = grid.spread / 127.0;
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t k = 0; k < count; ++k) {
             if (wrong[k]) {
@@ -66,16 +101,19 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
                                            static_cast<std::size_t>(j) * width + i + 1,
                                            static_cast<std::size_t>(j + 1) * width + i,
                                            static_cast<std::size_t>(j + 1) * width + i + 1};
-                const bool inside = single[at[0]] > 128;
-                bool uniform = true, far = true;
+                // Channels all on one side at all four corners keep the
+                // median there over the whole cell.
+                const bool inside = channels[3 * at[0]] > 128;
+                bool uniform = true;
                 for (std::size_t k : at) {
-                    far = far && (single[k] > 128) == inside && std::fabs(single[k] - 128.0) > clear;
                     for (int c = 0; c < 3; ++c) uniform = uniform && (channels[3 * k + c] > 128) == inside;
                 }
-                if (uniform || !far) continue;
+                if (uniform) continue;
                 const std::uint8_t* corners[4] = {&channels[3 * at[0]], &channels[3 * at[1]],
                                                   &channels[3 * at[2]], &channels[3 * at[3]]};
-                if (!CellKeepsSide(corners, inside)) {
+                double distance[4];
+                for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
+                if (!CellKeepsSide(corners, distance, margin)) {
                     for (std::size_t k : at) wrong[k] = 1;
                     changed = true;
                 }
