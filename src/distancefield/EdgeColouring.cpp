@@ -69,7 +69,15 @@ void ColourLoop(std::vector<ColouredPiece>& loop, const std::vector<char>& corne
         if (corners[i]) at.push_back(i);
     }
     if (at.empty()) {
-        for (ColouredPiece& p : loop) p.channels = kWhite, p.extendA = p.extendB = false;
+        // A loop without corners needs no channels of its own apart; two
+        // channels, one of them different between loops turning either way,
+        // let a thin stroke between an outer loop and a hole keep both its
+        // edges (each the only edge of one channel there), where one channel
+        // alone would fold at the stroke's middle.
+        double area = 0.0;
+        for (const ColouredPiece& p : loop) area += p.ax * p.by - p.bx * p.ay;
+        const unsigned colour = area > 0.0 ? (kRed | kGreen) : (kGreen | kBlue);
+        for (ColouredPiece& p : loop) p.channels = colour, p.extendA = p.extendB = false;
         return;
     }
     // Runs start at the corners; one corner alone (a teardrop) is cut into

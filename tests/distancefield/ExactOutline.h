@@ -20,6 +20,10 @@ struct Segment { double ax, ay, bx, by; };
 // The outline in pixels as chords of its exact curves.
 struct DenseOutline {
     std::vector<Segment> edges;
+    // Per contour, its first edge; and the edge counts at which one of
+    // FreeType's segments ends (where a contour may turn a corner).
+    std::vector<std::size_t> contourFirst;
+    std::vector<std::size_t> segmentEnds;
     double x = 0, y = 0;     // pen
     double startX = 0, startY = 0;
     bool open = false;
@@ -27,8 +31,10 @@ struct DenseOutline {
     void Close()
     {
         if (open && (x != startX || y != startY)) edges.push_back({x, y, startX, startY});
+        if (open) segmentEnds.push_back(edges.size());
         open = false;
     }
+    void EndSegment() { segmentEnds.push_back(edges.size()); }
     void To(double nx, double ny)
     {
         if (nx != x || ny != y) edges.push_back({x, y, nx, ny});
@@ -46,6 +52,7 @@ inline DenseOutline Densify(FT_Outline& outline)
     funcs.move_to = [](const FT_Vector* to, void* user) {
         auto* d = static_cast<DenseOutline*>(user);
         d->Close();
+        d->contourFirst.push_back(d->edges.size());
         d->x = d->startX = Px(to->x);
         d->y = d->startY = Px(to->y);
         d->open = true;
@@ -53,6 +60,7 @@ inline DenseOutline Densify(FT_Outline& outline)
     };
     funcs.line_to = [](const FT_Vector* to, void* user) {
         static_cast<DenseOutline*>(user)->To(Px(to->x), Px(to->y));
+        static_cast<DenseOutline*>(user)->EndSegment();
         return 0;
     };
     funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* user) {
@@ -63,6 +71,7 @@ inline DenseOutline Densify(FT_Outline& outline)
             const double t = static_cast<double>(k) / n, s = 1 - t;
             d->To(s * s * x0 + 2 * s * t * x1 + t * t * x2, s * s * y0 + 2 * s * t * y1 + t * t * y2);
         }
+        d->EndSegment();
         return 0;
     };
     funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
@@ -76,6 +85,7 @@ inline DenseOutline Densify(FT_Outline& outline)
             d->To(s * s * s * x0 + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x3,
                   s * s * s * y0 + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y3);
         }
+        d->EndSegment();
         return 0;
     };
     DenseOutline dense;
@@ -128,6 +138,52 @@ inline double DistanceTo(const Segment& e, double px, double py)
     double t = ((px - e.ax) * dx + (py - e.ay) * dy) / (dx * dx + dy * dy);
     t = std::min(1.0, std::max(0.0, t));
     return std::hypot(px - e.ax - t * dx, py - e.ay - t * dy);
+}
+
+struct Point { double x, y; };
+
+// The places where the outline turns a corner (more than `turn` radians
+// between the chords either side of a segment's end) at less than `length`
+// pixels along its contour from the next corner: both ends of an edge that
+// short between two corners.
+inline std::vector<Point> CloseCorners(const DenseOutline& outline, double turn, double length)
+{
+    std::vector<Point> close;
+    std::size_t next = 0; // into segmentEnds
+    for (std::size_t c = 0; c < outline.contourFirst.size(); ++c) {
+        const std::size_t first = outline.contourFirst[c];
+        const std::size_t last = c + 1 < outline.contourFirst.size() ? outline.contourFirst[c + 1] : outline.edges.size();
+        if (last - first < 2) continue;
+        std::vector<std::size_t> corners; // edge indices that start after a corner
+        while (next < outline.segmentEnds.size() && outline.segmentEnds[next] <= last) {
+            const std::size_t end = outline.segmentEnds[next++];
+            if (end <= first) continue;
+            const Segment& in = outline.edges[end - 1];
+            const Segment& out = outline.edges[end == last ? first : end];
+            const double ux = in.bx - in.ax, uy = in.by - in.ay, vx = out.bx - out.ax, vy = out.by - out.ay;
+            if (std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)) > turn) {
+                corners.push_back(end == last ? first : end);
+            }
+        }
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        std::vector<double> along(last - first + 1, 0.0);
+        for (std::size_t e = first; e < last; ++e) {
+            const Segment& s = outline.edges[e];
+            along[e - first + 1] = along[e - first] + std::hypot(s.bx - s.ax, s.by - s.ay);
+        }
+        const double perimeter = along.back();
+        for (std::size_t k = 0; k < corners.size() && corners.size() > 1; ++k) {
+            const std::size_t a = corners[k], b = corners[(k + 1) % corners.size()];
+            double gap = along[b - first] - along[a - first];
+            if (gap <= 0.0) gap += perimeter;
+            if (gap < length) {
+                close.push_back({outline.edges[a].ax, outline.edges[a].ay});
+                close.push_back({outline.edges[b].ax, outline.edges[b].ay});
+            }
+        }
+    }
+    return close;
 }
 
 // The chords of the dense outline that bound its filled region (non-zero
