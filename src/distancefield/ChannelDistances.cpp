@@ -61,25 +61,33 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             const double tc = std::min(1.0, std::max(0.0, t));
             const double ex = px - tc * dx, ey = py - tc * dy;
             const double squared = ex * ex + ey * ey;
-            const double cross = dx * py - dy * px;
-            // Beside the piece the centre is squarely beside it; beyond an
-            // end, the squared cosine of the angle to the piece's line.
-            float squareness = 0.0f;
-            bool line = false;
-            if (t < 0.0 || t > 1.0) {
-                const double beyond = t < 0.0 ? along : along - lengthSquared;
-                squareness = squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared) : 1.0f;
-                line = t < 0.0 ? piece.extendA : piece.extendB;
-            }
-            const float value = line ? static_cast<float>(cross * inverseLength) : (cross < 0.0 ? -1.0f : 1.0f);
+            // Most pieces are further than the nearest of their channels
+            // found so far: the rest of the work is done only for the others.
+            const double tie = 2e-10 * squared + 1e-18;
             Nearest* cell = row + static_cast<std::size_t>(i) * 3;
+            bool measured = false;
+            Nearest candidate{squared, 0.0f, 0.0f, false};
             for (unsigned c = 0; c < 3; ++c) {
                 if (!(channels & (1u << c))) continue;
                 Nearest& n = cell[c];
-                const double tie = 1e-10 * (squared + n.squared) + 1e-18;
-                if (squared < n.squared - tie || (squared <= n.squared + tie && squareness < n.squareness)) {
-                    n = {squared, squareness, value, line};
+                if (squared > n.squared + tie) continue;
+                if (!measured) {
+                    measured = true;
+                    // Beside the piece the centre is squarely beside it;
+                    // beyond an end, the squared cosine of the angle to the
+                    // piece's line.
+                    const double cross = dx * py - dy * px;
+                    if (t < 0.0 || t > 1.0) {
+                        const double beyond = t < 0.0 ? along : along - lengthSquared;
+                        candidate.squareness =
+                            squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared)
+                                          : 1.0f;
+                        candidate.line = t < 0.0 ? piece.extendA : piece.extendB;
+                    }
+                    candidate.value = candidate.line ? static_cast<float>(cross * inverseLength)
+                                                     : (cross < 0.0 ? -1.0f : 1.0f);
                 }
+                if (squared < n.squared - tie || candidate.squareness < n.squareness) n = candidate;
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Velquin {
 
@@ -22,7 +23,8 @@ int ProvenSide(const double distance[4], double margin, double u, double v)
 {
     for (int k = 0; k < 4; ++k) {
         const double gx = (k & 1) - u, gy = (k >> 1) - v;
-        if (std::fabs(distance[k]) - margin > std::sqrt(gx * gx + gy * gy)) return distance[k] > 0 ? 1 : -1;
+        const double clear = std::fabs(distance[k]) - margin;
+        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return distance[k] > 0 ? 1 : -1;
     }
     return 0;
 }
@@ -35,7 +37,7 @@ int ProvenSide(const double distance[4], double margin, double u, double v)
 // to test.
 bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
 {
-    constexpr int kLines = 8;
+    constexpr int kLines = 4;
     for (int direction = 0; direction < 2; ++direction) {
         for (int line = 0; line <= kLines; ++line) {
             const double across = static_cast<double>(line) / kLines;
@@ -74,56 +76,82 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
 
 } // namespace
 
+// Per pixel: bits 0-2, the channels above 128; bits 3-5, the channels
+// within a byte of the single-channel value.
+std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
+{
+    unsigned bits = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (p[c] > 128) bits |= 1u << c;
+        if (std::abs(p[c] - single) <= 1) bits |= 8u << c;
+    }
+    return static_cast<std::uint8_t>(bits);
+}
+
 void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
                     std::vector<std::uint8_t>& channels)
 {
     const int width = grid.width, height = grid.height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<char> wrong(count, 0);
+    std::vector<std::uint8_t> flags(count);
+    std::vector<std::size_t> corrected;
+    auto correct = [&](std::size_t k) {
+        for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
+        flags[k] = FlagsOf(&channels[3 * k], single[k]);
+        corrected.push_back(k);
+    };
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t* p = channels.data() + 3 * k;
         const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
-        if (single[k] != 128 && (median > 128) != (single[k] > 128)) wrong[k] = 1;
+        flags[k] = FlagsOf(p, single[k]);
+        if (single[k] != 128 && (median > 128) != (single[k] > 128)) correct(k);
     }
     // Half a byte's step: the single-channel distances are that far off.
     const double margin = 0.5 / 127.0 * grid.spread;
     const double pixelsPerByte = grid.spread / 127.0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t k = 0; k < count; ++k) {
-            if (wrong[k]) {
-                for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
+    // Whether the cell with its bottom left pixel at (i, j) needs its
+    // pixels corrected.
+    auto clashes = [&](int i, int j) {
+        const std::size_t at[4] = {static_cast<std::size_t>(j) * width + i, static_cast<std::size_t>(j) * width + i + 1,
+                                   static_cast<std::size_t>(j + 1) * width + i,
+                                   static_cast<std::size_t>(j + 1) * width + i + 1};
+        const unsigned all = flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]];
+        const unsigned any = flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]];
+        // Channels all on one side at all four corners keep the median there
+        // over the whole cell; two channels that follow the single-channel
+        // field at all four keep it to that field's reconstruction.
+        if ((any & 7u) == 0 || (all & 7u) == 7u) return false;
+        const unsigned following = all >> 3;
+        if (following == 3u || following == 5u || following == 6u || following == 7u) return false;
+        const std::uint8_t* corners[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
+                                          &channels[3 * at[3]]};
+        double distance[4];
+        for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
+        return !CellKeepsSide(corners, distance, margin);
+    };
+    auto correctCell = [&](int i, int j) {
+        for (int dj = 0; dj < 2; ++dj) {
+            for (int di = 0; di < 2; ++di) {
+                const std::size_t k = static_cast<std::size_t>(j + dj) * width + i + di;
+                const std::uint8_t* p = &channels[3 * k];
+                if (p[0] != single[k] || p[1] != single[k] || p[2] != single[k]) correct(k);
             }
         }
-        bool changed = false;
-        for (int j = 0; j + 1 < height; ++j) {
-            for (int i = 0; i + 1 < width; ++i) {
-                const std::size_t at[4] = {static_cast<std::size_t>(j) * width + i,
-                                           static_cast<std::size_t>(j) * width + i + 1,
-                                           static_cast<std::size_t>(j + 1) * width + i,
-                                           static_cast<std::size_t>(j + 1) * width + i + 1};
-                // Channels all on one side at all four corners keep the
-                // median there over the whole cell.
-                const bool inside = channels[3 * at[0]] > 128;
-                bool uniform = true;
-                for (std::size_t k : at) {
-                    for (int c = 0; c < 3; ++c) uniform = uniform && (channels[3 * k + c] > 128) == inside;
-                }
-                if (uniform) continue;
-                const std::uint8_t* corners[4] = {&channels[3 * at[0]], &channels[3 * at[1]],
-                                                  &channels[3 * at[2]], &channels[3 * at[3]]};
-                double distance[4];
-                for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
-                if (!CellKeepsSide(corners, distance, margin)) {
-                    for (std::size_t k : at) wrong[k] = 1;
-                    changed = true;
-                }
-            }
+    };
+    for (int j = 0; j + 1 < height; ++j) {
+        for (int i = 0; i + 1 < width; ++i) {
+            if (clashes(i, j)) correctCell(i, j);
         }
-        if (!changed) break;
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        if (wrong[k]) {
-            for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
+    // A corrected pixel changes the cells around it: those are looked at
+    // again, until none changes (each pixel is corrected at most once).
+    for (std::size_t done = 0; done < corrected.size(); ++done) {
+        const int i = static_cast<int>(corrected[done] % static_cast<std::size_t>(width));
+        const int j = static_cast<int>(corrected[done] / static_cast<std::size_t>(width));
+        for (int cj = std::max(0, j - 1); cj <= std::min(height - 2, j); ++cj) {
+            for (int ci = std::max(0, i - 1); ci <= std::min(width - 2, i); ++ci) {
+                if (clashes(ci, cj)) correctCell(ci, cj);
+            }
         }
     }
 }

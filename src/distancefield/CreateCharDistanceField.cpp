@@ -8,6 +8,7 @@
 #include FT_BBOX_H
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -63,6 +64,13 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     const long long right = static_cast<long long>(std::ceil(box.xMax / 64.0)) + pad;
     const long long top = static_cast<long long>(std::ceil(box.yMax / 64.0)) + pad;
     if (right - left > std::numeric_limits<int>::max() || top - bottom > std::numeric_limits<int>::max()) {
+        throw std::length_error("distance field too large");
+    }
+    // Output and working memory must be addressable: on a 32-bit build a
+    // single-channel field of up to about 536 million pixels.
+    const std::size_t perPixel = channels == 1 ? kSingleChannelBytesPerPixel : kMultiChannelBytesPerPixel;
+    const long double pixelCount = static_cast<long double>(right - left) * static_cast<long double>(top - bottom);
+    if (pixelCount > static_cast<long double>(std::numeric_limits<std::ptrdiff_t>::max() / perPixel)) {
         throw std::length_error("distance field too large");
     }
 

@@ -82,17 +82,20 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
 }
 
 // Lowers each pixel's squared distance to that of the piece where the piece
-// is nearer. Only rows within the spread of the piece, and in each row only
-// the columns within the spread of the part of the piece near that row.
-void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vector<double>& squared)
+// is nearer, over the band of rows [bandFirst, bandFirst + bandRows) whose
+// squared distances `squared` holds (row bandFirst first). Only rows within
+// the spread of the piece, and in each row only the columns within the
+// spread of the part of the piece near that row.
+void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, int bandFirst, int bandRows,
+                std::vector<double>& squared)
 {
     const double s = grid.spread;
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
     const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
-    const int firstRow = Clamped(std::ceil(low - s - 0.5), 0, grid.height);
-    const int lastRow = Clamped(std::floor(high + s - 0.5), -1, grid.height - 1);
+    const int firstRow = Clamped(std::ceil(low - s - 0.5), bandFirst, bandFirst + bandRows);
+    const int lastRow = Clamped(std::floor(high + s - 0.5), bandFirst - 1, bandFirst + bandRows - 1);
     for (int j = firstRow; j <= lastRow; ++j) {
         const double y = j + 0.5;
         double t0 = 0.0, t1 = 1.0;
@@ -111,7 +114,7 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
         const double x0 = ax + dx * t0, x1 = ax + dx * t1;
         const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
         const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
-        double* row = squared.data() + static_cast<std::size_t>(j) * grid.width;
+        double* row = squared.data() + static_cast<std::size_t>(j - bandFirst) * grid.width;
         const double py = y - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
             const double px = i + 0.5 - ax;
@@ -126,19 +129,29 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
 void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePolygon& polygon,
                    const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
 {
-    const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
+    const std::size_t width = static_cast<std::size_t>(grid.width);
+    const std::size_t count = width * static_cast<std::size_t>(grid.height);
     const double s = grid.spread;
-    std::vector<double> squared(count, s * s);
-    for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, squared);
     std::vector<char> inside;
     InsideMask(polygon, grid, inside);
-
     pixels.resize(count);
+    // The squared distances a quarter of the rows at a time (8 bytes a
+    // pixel), so that with the inside mask (1) the working memory stays
+    // within 3 bytes a pixel; each band meets every piece, which costs a
+    // few instructions a piece for the bands it misses.
+    const int bandRows = std::max(1, grid.height / 4);
+    std::vector<double> squared;
     const double scale = 127.0 / s;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double d = std::sqrt(squared[k]) * scale;
-        const double v = std::floor(128.5 + (inside[k] ? d : -d));
-        pixels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+    for (int bandFirst = 0; bandFirst < grid.height; bandFirst += bandRows) {
+        const int rows = std::min(bandRows, grid.height - bandFirst);
+        squared.assign(width * static_cast<std::size_t>(rows), s * s);
+        for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, bandFirst, rows, squared);
+        const std::size_t offset = width * static_cast<std::size_t>(bandFirst);
+        for (std::size_t k = 0; k < squared.size(); ++k) {
+            const double d = std::sqrt(squared[k]) * scale;
+            const double v = std::floor(128.5 + (inside[offset + k] ? d : -d));
+            pixels[offset + k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+        }
     }
 }
 

@@ -9,6 +9,11 @@
 
 namespace Velquin {
 
+// Bytes a pixel of output and working memory together: a field of more
+// pixels than PTRDIFF_MAX / this could not be addressed.
+constexpr std::size_t kSingleChannelBytesPerPixel = 4;
+constexpr std::size_t kMultiChannelBytesPerPixel = 96;
+
 // Throws std::invalid_argument, naming the operation, for a spread (pixels)
 // that is not more than 0 and at most 256.
 inline void CheckSpread(const char* operation, float spread)
@@ -65,8 +70,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
 // the distance from the pixel's centre to the nearest boundary piece of the
 // filled region, positive where the centre's winding number is not zero.
 // Each boundary piece touches only the pixels within the spread of it, so a
-// pixel meets only the pieces near it. Throws std::bad_alloc when memory runs
-// out.
+// pixel meets only the pieces near it. Working memory beyond the output: at
+// most 3 bytes a pixel (the squared distances in bands of rows, the inside
+// mask), and what the outline's size needs. Throws std::bad_alloc when memory
+// runs out.
 void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
                             std::vector<std::uint8_t>& pixels);
 
@@ -74,7 +81,9 @@ void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& 
 // channelCount 3 gives the three coloured channels, 4 adds the field of
 // RasteriseDistanceField as the fourth; interleaved, grid.width *
 // grid.height * channelCount bytes, bottom row first, into `pixels`
-// (replaced). Throws std::bad_alloc when memory runs out.
+// (replaced). Working memory: about 90 bytes a pixel (the nearest piece of
+// each channel, kMultiChannelBytesPerPixel, with the output, bounds it). Throws
+// std::bad_alloc when memory runs out.
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
                                 std::vector<std::uint8_t>& pixels);
 
