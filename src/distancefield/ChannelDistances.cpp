@@ -23,7 +23,8 @@ struct Nearest {
     bool line;
 };
 
-void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
+void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest,
+           std::vector<double>& squaredAll)
 {
     const double s = grid.spread;
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
@@ -53,6 +54,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
         const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
         const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
         Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
+        double* rowAll = squaredAll.data() + static_cast<std::size_t>(j) * grid.width;
         const double py = y - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
             const double px = i + 0.5 - ax;
@@ -61,6 +63,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             const double tc = std::min(1.0, std::max(0.0, t));
             const double ex = px - tc * dx, ey = py - tc * dy;
             const double squared = ex * ex + ey * ey;
+            rowAll[i] = std::min(rowAll[i], squared);
             // Most pieces are further than the nearest of their channels
             // found so far: the rest of the work is done only for the others.
             const double tie = 2e-10 * squared + 1e-18;
@@ -76,7 +79,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
                     // Beside the piece the centre is squarely beside it;
                     // beyond an end, the squared cosine of the angle to the
                     // piece's line.
-                    const double cross = dx * py - dy * px;
+                    const double cross = piece.fillLeft ? dx * py - dy * px : dy * px - dx * py;
                     if (t < 0.0 || t > 1.0) {
                         const double beyond = t < 0.0 ? along : along - lengthSquared;
                         candidate.squareness =
@@ -96,19 +99,23 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
 } // namespace
 
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
-                       const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels)
+                       const std::vector<char>& inside, std::vector<std::uint8_t>& single,
+                       std::vector<std::uint8_t>& channels)
 {
     const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
     const double s = grid.spread;
     std::vector<Nearest> nearest(count * 3, Nearest{s * s, 2.0f, 0.0f, false});
-    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest);
-    channels.resize(count * 3);
+    std::vector<double> squaredAll(count, s * s);
+    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest, squaredAll);
     const double scale = 127.0 / s;
+    single.resize(count);
+    for (std::size_t k = 0; k < count; ++k) single[k] = EncodedDistance(squaredAll[k], inside[k] != 0, scale);
+    channels.resize(count * 3);
     for (std::size_t k = 0; k < count * 3; ++k) {
         const Nearest& n = nearest[k];
         double v = 0.0;
         if (n.squareness > 1.5f) {
-            v = single[k / 3] > 128 ? 255.0 : 1.0;
+            v = inside[k / 3] ? 255.0 : 1.0;
         } else {
             const double d = n.line ? static_cast<double>(n.value) : n.value * std::sqrt(n.squared);
             v = std::floor(128.5 + d * scale);

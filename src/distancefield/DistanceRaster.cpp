@@ -25,9 +25,11 @@ struct Crossing {
     int direction; // +1 for an edge going down, -1 going up
 };
 
-// Per pixel: whether its centre has a non-zero winding number. Every edge
-// adds one crossing to each row whose centre line lies in its half-open
-// y range [low, high); a row then sums the crossings left of each centre.
+} // namespace
+
+// Every edge adds one crossing to each row whose centre line lies in its
+// half-open y range [low, high); a row then sums the crossings left of each
+// centre.
 void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::vector<char>& inside)
 {
     const int width = grid.width, height = grid.height;
@@ -80,6 +82,8 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
         }
     }
 }
+
+namespace {
 
 // Lowers each pixel's squared distance to that of the piece where the piece
 // is nearer, over the band of rows [bandFirst, bandFirst + bandRows) whose
@@ -148,9 +152,7 @@ void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePol
         for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, bandFirst, rows, squared);
         const std::size_t offset = width * static_cast<std::size_t>(bandFirst);
         for (std::size_t k = 0; k < squared.size(); ++k) {
-            const double d = std::sqrt(squared[k]) * scale;
-            const double v = std::floor(128.5 + (inside[offset + k] ? d : -d));
-            pixels[offset + k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+            pixels[offset + k] = EncodedDistance(squared[k], inside[offset + k] != 0, scale);
         }
     }
 }
@@ -170,14 +172,15 @@ void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGr
 {
     std::vector<BoundaryPiece> boundary;
     FilledBoundary(polygon, boundary);
-    std::vector<std::uint8_t> single;
-    SingleChannel(boundary, polygon, grid, single);
+    std::vector<char> inside;
+    InsideMask(polygon, grid, inside);
     double extent = 1.0;
     for (const DistancePolygon::Point& p : polygon.points) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
     std::vector<ColouredPiece> coloured;
     ColourBoundary(boundary, 1e-9 * extent, coloured);
     std::vector<std::uint8_t> channels;
-    RasteriseChannels(coloured, grid, single, channels);
+    std::vector<std::uint8_t> single;
+    RasteriseChannels(coloured, grid, inside, single, channels);
     CorrectClashes(grid, single, channels);
     if (channelCount == 3) {
         pixels = std::move(channels);

@@ -1,6 +1,8 @@
 #ifndef VELQUIN_DISTANCEFIELD_DISTANCERASTER_H
 #define VELQUIN_DISTANCEFIELD_DISTANCERASTER_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -76,6 +78,19 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
 // runs out.
 void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
                             std::vector<std::uint8_t>& pixels);
+
+// The byte of a pixel whose centre lies sqrt(squared) pixels from the
+// outline, inside or not; scale = 127 / spread.
+inline std::uint8_t EncodedDistance(double squared, bool inside, double scale)
+{
+    const double d = std::sqrt(squared) * scale;
+    const double v = std::floor(128.5 + (inside ? d : -d));
+    return static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+}
+
+// Per pixel of the grid: whether its centre has a non-zero winding number.
+// `inside` is replaced. Throws std::bad_alloc.
+void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::vector<char>& inside);
 
 // The multi-channel field (see MultiChannel.h) on the same grid:
 // channelCount 3 gives the three coloured channels, 4 adds the field of

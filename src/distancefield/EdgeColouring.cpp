@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace Velquin {
 
@@ -125,9 +126,9 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     pieces.reserve(boundary.size());
     for (const BoundaryPiece& b : boundary) {
         if (b.fillLeft) {
-            pieces.push_back({{b.ax, b.ay, b.bx, b.by, kWhite, false, false}, b.jointA, b.jointB});
+            pieces.push_back({{b.ax, b.ay, b.bx, b.by, kWhite, false, false, true}, b.jointA, b.jointB});
         } else {
-            pieces.push_back({{b.bx, b.by, b.ax, b.ay, kWhite, false, false}, b.jointB, b.jointA});
+            pieces.push_back({{b.bx, b.by, b.ax, b.ay, kWhite, false, false, false}, b.jointB, b.jointA});
         }
     }
     const std::vector<std::size_t> next = Successors(pieces, joinTolerance);
@@ -168,6 +169,14 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
         if (!closed) corners[0] = 1;
         if (n == 1) corners[0] = 0;
         ColourLoop(loop, corners);
+        // Back to the pieces' own directions.
+        for (ColouredPiece& p : loop) {
+            if (!p.fillLeft) {
+                std::swap(p.ax, p.bx);
+                std::swap(p.ay, p.by);
+                std::swap(p.extendA, p.extendB);
+            }
+        }
         out.insert(out.end(), loop.begin(), loop.end());
     }
 }

@@ -16,15 +16,18 @@ namespace Velquin {
 constexpr unsigned kRed = 1, kGreen = 2, kBlue = 4;
 constexpr unsigned kWhite = kRed | kGreen | kBlue;
 
-// A boundary piece turned so that the filled side is on its left, with its
-// colour. extendA / extendB: the piece starts / ends a run of one colour (a
-// corner of the boundary), so beyond that end its channels measure the
-// distance to the piece's line rather than to its end point: two runs
-// meeting at a corner then cross there instead of rounding it.
+// A boundary piece, in its own direction (as FilledBoundary gives it, so
+// that distances to it are computed exactly as the single-channel field's),
+// with its colour. fillLeft: the filled side is left of a to b. extendA /
+// extendB: a run of one colour begins or ends at that end (a corner of the
+// boundary), so beyond it the piece's channels measure the distance to the
+// piece's line rather than to its end point: two runs meeting at a corner
+// then cross there instead of rounding it.
 struct ColouredPiece {
     double ax, ay, bx, by;
     unsigned channels;
     bool extendA, extendB;
+    bool fillLeft;
 };
 
 // Chains the boundary pieces into closed loops (a piece's end meets the
@@ -41,10 +44,14 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
 // to the nearest piece having its colour (ties between pieces at one point
 // go to the one the centre lies more squarely beside), positive on the
 // filled side, measured to the piece's line beyond an extended end. Pixels
-// with no piece of a channel within the spread take that channel from the
-// single-channel field `single` (its sign, clamped). Throws std::bad_alloc.
+// with no piece of a channel within the spread take that channel clamped, on
+// the side `inside` (one per pixel, the non-zero winding of its centre)
+// gives. The same pass writes the single-channel field of the pieces into
+// `single` (replaced), byte for byte RasteriseDistanceField's. Throws
+// std::bad_alloc.
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
-                       const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels);
+                       const std::vector<char>& inside, std::vector<std::uint8_t>& single,
+                       std::vector<std::uint8_t>& channels);
 
 // Replaces the three channels of a pixel by the single-channel value where
 // the median of the channels has the wrong sign, and where, between pixels
