@@ -170,9 +170,9 @@ void BareQuads(benchmark::State& state, const BenchFont& font)
         for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
             const Velquin::VLaidOutGlyph& laid = layout.glyphs[k];
             const Velquin::VAtlasGlyph& glyph = table[laid.glyphIndex];
-            quads[k] = {k, glyph.page, laid.x / 64 + glyph.offsetX, laid.y / 64 + glyph.offsetY,
-                        laid.x / 64 + glyph.offsetX + glyph.width, laid.y / 64 + glyph.offsetY + glyph.height,
-                        glyph.u0, glyph.v0, glyph.u1, glyph.v1};
+            const float x0 = laid.x / 64 + glyph.offsetX, y0 = laid.y / 64 + glyph.offsetY;
+            quads[k] = {k, glyph.page, x0, y0, x0 + static_cast<float>(glyph.width),
+                        y0 + static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1};
         }
         benchmark::DoNotOptimize(quads.data());
     }

@@ -58,12 +58,14 @@ struct VAtlasGlyph {
     float preciseAdvance = 0.0f;
 };
 
-// One glyph of laid-out text as a textured rectangle.
+// One glyph of laid-out text as a textured rectangle. A plain aggregate
+// without default values (so that a vector of them is sized at the cost of
+// zeroing it): PlaceText fills every field.
 struct VGlyphQuad {
-    std::size_t glyph = 0;          // into layout.glyphs
-    int page = 0;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels, y up, relative to the layout's origin (first baseline at y = 0)
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates of the glyph's rectangle, as VAtlasGlyph's
+    std::size_t glyph;      // into layout.glyphs
+    int page;
+    float x0, y0, x1, y1;   // pixels, y up, relative to the layout's origin (first baseline at y = 0)
+    float u0, v0, u1, v1;   // texture coordinates of the glyph's rectangle, as VAtlasGlyph's
 };
 
 // A set of pages of fixed size into which glyphs of one font, at one pixel

@@ -188,6 +188,10 @@ struct VGlyphAtlas::State {
     // False when the font has no image for the glyph.
     bool Render(unsigned int glyphIndex, Rendered& out) const;
     void OpenPage();
+    // Adds the glyphs of layout.glyphs[from...] the atlas has no entry for,
+    // as AddGlyphs; afterwards every glyph of the layout has a slot in
+    // entryOfGlyph.
+    void AddMissing(const VTextLayout& layout, std::size_t from);
     // Adds the glyphs asked for; failed[k] tells whether request k could not
     // be rendered. Throws std::invalid_argument, changing nothing, for a
     // glyph larger than a page.
@@ -253,6 +257,18 @@ void VGlyphAtlas::State::OpenPage()
     stbrp_init_target(&packer->context, packWidth, pageHeight - padding, packer->nodes.data(), packWidth);
     pages.push_back(std::move(page));
     packers.push_back(std::move(packer));
+}
+
+void VGlyphAtlas::State::AddMissing(const VTextLayout& layout, std::size_t from)
+{
+    std::vector<Request> requests;
+    std::unordered_set<unsigned int> seen;
+    for (std::size_t k = from; k < layout.glyphs.size(); ++k) {
+        const unsigned int glyphIndex = layout.glyphs[k].glyphIndex;
+        if (EntryOf(glyphIndex) == kNoEntry && seen.insert(glyphIndex).second) requests.push_back({glyphIndex, 0});
+    }
+    std::vector<char> failed;
+    Insert(requests, failed);
 }
 
 void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vector<char>& failed)
@@ -464,35 +480,34 @@ std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout)
                                     std::to_string(s.pixelSize));
     }
     const std::size_t count = layout.glyphs.size();
-    std::vector<unsigned int> missing;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (s.EntryOf(layout.glyphs[k].glyphIndex) == kNoEntry) missing.push_back(layout.glyphs[k].glyphIndex);
-    }
-    if (!missing.empty()) AddGlyphs(missing);
-
     std::vector<VGlyphQuad> quads(count);
     VGlyphQuad* out = quads.data();
-    const std::uint32_t* entries = s.entryOfGlyph.data();
-    const VAtlasGlyph* glyphs = s.glyphs.data();
     constexpr float kPixel = 1.0f / 64.0f;
+    // The tables in locals: stores to the quads could alias them otherwise,
+    // and every glyph would load them anew.
+    const VLaidOutGlyph* laidOut = layout.glyphs.data();
+    const std::uint32_t* table = s.entryOfGlyph.data();
+    std::size_t tableSize = s.entryOfGlyph.size();
+    const VAtlasGlyph* glyphs = s.glyphs.data();
+    // One pass when the atlas holds every glyph; at the first it lacks, the
+    // missing ones are added together and the pass goes on from there.
     for (std::size_t k = 0; k < count; ++k) {
-        const VLaidOutGlyph& laid = layout.glyphs[k];
-        // Every index of the layout has a slot in the table now.
-        const std::uint32_t entry = entries[laid.glyphIndex];
-        if (entry >= kUnrenderable) continue;
+        const VLaidOutGlyph& laid = laidOut[k];
+        std::uint32_t entry = laid.glyphIndex < tableSize ? table[laid.glyphIndex] : kNoEntry;
+        if (entry >= kUnrenderable) {
+            if (entry == kUnrenderable) continue;
+            s.AddMissing(layout, k);
+            table = s.entryOfGlyph.data();
+            tableSize = s.entryOfGlyph.size();
+            glyphs = s.glyphs.data();
+            entry = table[laid.glyphIndex];
+            if (entry >= kUnrenderable) continue;
+        }
         const VAtlasGlyph& glyph = glyphs[entry];
         if (glyph.page < 0) continue;
-        out->glyph = k;
-        out->page = glyph.page;
-        out->x0 = laid.x * kPixel + glyph.offsetX;
-        out->y0 = laid.y * kPixel + glyph.offsetY;
-        out->x1 = out->x0 + static_cast<float>(glyph.width);
-        out->y1 = out->y0 + static_cast<float>(glyph.height);
-        out->u0 = glyph.u0;
-        out->v0 = glyph.v0;
-        out->u1 = glyph.u1;
-        out->v1 = glyph.v1;
-        ++out;
+        const float x0 = laid.x * kPixel + glyph.offsetX, y0 = laid.y * kPixel + glyph.offsetY;
+        *out++ = {k, glyph.page, x0, y0, x0 + static_cast<float>(glyph.width),
+                  y0 + static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1};
     }
     quads.resize(static_cast<std::size_t>(out - quads.data()));
     return quads;
