@@ -164,7 +164,8 @@ public:
     // width = spaceWidth / 2 (truncating) whatever the font. In a font whose
     // character map is Microsoft Symbol, codes below 0xF000 are looked up at
     // code | 0xF000 (Decompose passes them unchanged). Returns null when the
-    // glyph cannot be loaded or rendered.
+    // glyph cannot be loaded or rendered. Throws std::length_error for an
+    // image whose bytes cannot be addressed.
     std::shared_ptr<VFontBitmap> CreateCharBitmap(wchar_t character, int spaceAdvance,
                                                   int spaceWidth) const;
 
@@ -172,7 +173,7 @@ public:
     // CreateCharBitmap but with no special case: a blank glyph (the space
     // among them) gives a blank record with the glyph's advance. Returns null
     // when the glyph cannot be loaded or rendered (an index past the face's
-    // glyphs among them).
+    // glyphs among them); throws std::length_error as CreateCharBitmap does.
     std::shared_ptr<VFontBitmap> CreateGlyphBitmap(unsigned int glyphIndex) const;
 
     // The character's signed distance field at the current pixel size (see

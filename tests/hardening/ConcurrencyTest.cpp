@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,30 @@ constexpr int kWorkers = 8;
 struct Published {
     std::shared_ptr<VFontChar> character;
     std::shared_ptr<VFontBitmap> bitmap;
+    // Taken by the publishing thread, so that a reader that sees other
+    // values has read a record changed or freed under it.
+    double pointSum = 0.0;
+    float width = 0.0f;
+    std::uint64_t pixelSum = 0;
 };
+
+double PointSum(const VFontChar& record)
+{
+    double sum = 0.0;
+    for (const auto& point : record.outline->points) {
+        sum += double(point.x) + double(point.y);
+    }
+    return sum;
+}
+
+std::uint64_t PixelSum(const VFontBitmap& bitmap)
+{
+    std::uint64_t sum = 0;
+    for (const auto value : bitmap.pixels) {
+        sum += value;
+    }
+    return sum;
+}
 
 class Board {
 public:
@@ -89,15 +113,11 @@ bool RecordIsIntact(const Published& item)
         intact = intact && copy.outline == item.character->outline &&
                  assigned.metrics == item.character->metrics &&
                  copy.outline->edges.size() == copy.outline->points.size();
-        float sum = 0.0f;
-        for (const auto& point : copy.outline->points) {
-            sum += point.x + point.y;
-        }
-        intact = intact && sum == sum && copy.metrics->GetWidth() >= 0.0f;
+        intact = intact && PointSum(copy) == item.pointSum && copy.metrics->GetWidth() == item.width;
     }
     if (item.bitmap != nullptr) {
         VFontBitmap copy(*item.bitmap);
-        intact = intact && copy.pixels == item.bitmap->pixels &&
+        intact = intact && copy.pixels == item.bitmap->pixels && PixelSum(copy) == item.pixelSum &&
                  copy.pixels.size() == 2 * static_cast<std::size_t>(copy.width) *
                                            static_cast<std::size_t>(copy.height);
     }
@@ -151,6 +171,13 @@ TEST(Concurrency, RecordsAndHandlesMoveBetweenThreadsWhileOneThreadUsesTheFont)
             std::vector<vqk::Vector3> vertices;
             std::vector<unsigned int> indices;
             VFontFT::CharTo3DMesh(item.character, 64.0f, vertices, indices);
+            if (item.character != nullptr) {
+                item.pointSum = PointSum(*item.character);
+                item.width = item.character->metrics->GetWidth();
+            }
+            if (item.bitmap != nullptr) {
+                item.pixelSum = PixelSum(*item.bitmap);
+            }
             board.Publish(std::move(item));
             ++published;
         }

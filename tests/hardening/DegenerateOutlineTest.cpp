@@ -39,19 +39,13 @@ void trifree(void* block);
 #endif
 
 using namespace Velquin;
+using VelquinTest::ClockwiseSquare;
 using VelquinTest::HandOutline;
+using VelquinTest::kFilled;
+using VelquinTest::kHole;
+using VelquinTest::Square;
 
 namespace {
-
-constexpr std::int32_t kFilled = 1;
-constexpr std::int32_t kHole = 0;
-
-// Counter-clockwise (y up) square from (x0, y0) to (x1, y1).
-std::vector<float> Square(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y0, x1, y1, x0, y1}; }
-
-// The same square clockwise, as a hole is drawn inside a counter-clockwise
-// filled contour.
-std::vector<float> ClockwiseSquare(float x0, float y0, float x1, float y1) { return {x0, y0, x0, y1, x1, y1, x1, y0}; }
 
 HandOutline Shape(std::initializer_list<std::pair<std::int32_t, std::vector<float>>> contours)
 {

@@ -23,19 +23,13 @@ inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << "
 } // namespace vqk
 
 using namespace Velquin;
+using VelquinTest::ClockwiseSquare;
 using VelquinTest::HandOutline;
+using VelquinTest::kFilled;
+using VelquinTest::kHole;
+using VelquinTest::Square;
 
 namespace {
-
-constexpr std::int32_t kFilled = 1;
-constexpr std::int32_t kHole = 0;
-
-// Counter-clockwise (y up) square from (x0, y0) to (x1, y1).
-std::vector<float> Square(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y0, x1, y1, x0, y1}; }
-
-// The same square clockwise, as a hole is drawn inside a counter-clockwise
-// filled contour.
-std::vector<float> ClockwiseSquare(float x0, float y0, float x1, float y1) { return {x0, y0, x0, y1, x1, y1, x1, y0}; }
 
 double DoubledArea(const vqk::Vector3& a, const vqk::Vector3& b, const vqk::Vector3& c)
 {
@@ -233,52 +227,6 @@ TEST(MeshShapes, CrossingContoursAppendTheirCrossingPoints)
     ExpectExactMesh(record);
 }
 
-// Holes whose plain average does not lie in the hole: the hole is still the
-// region left open, and nothing else is.
-TEST(MeshHoles, HoleAroundAnIslandStaysOpen)
-{
-    // The hole's average (48, 48) lies on the island inside it.
-    const auto record = HandOutline()
-                            .Contour(kFilled, Square(0, 0, 96, 96))
-                            .Contour(kHole, ClockwiseSquare(16, 16, 80, 80))
-                            .Contour(kFilled, Square(40, 40, 56, 56))
-                            .Record();
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 20, 20));
-    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 45, 43));
-    ExpectExactMesh(record);
-}
-
-TEST(MeshHoles, BentHoleStaysOpenAndTheMaterialBetweenItsArmsStays)
-{
-    // A U-shaped hole; its average (50, 55) lies between the arms, on filled material.
-    const auto record = HandOutline()
-                            .Contour(kFilled, Square(0, 0, 100, 100))
-                            .Contour(kHole, {20, 20, 20, 80, 40, 80, 40, 40, 60, 40, 60, 80, 80, 80, 80, 20})
-                            .Record();
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 30, 60));
-    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 50, 55));
-    ExpectExactMesh(record);
-}
-
-TEST(MeshHoles, HoleContourWithoutInsideRemovesNothing)
-{
-    // A one-point contour of the hole kind, as PostScript-oriented outlines
-    // classify one, inside the filled square.
-    const auto record = HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Contour(kHole, {32, 32}).Record();
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_EQ(vertices.size(), 5u);
-    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 30, 33));
-    ExpectExactMesh(record);
-}
-
 // Four squares around an empty one from (10, 10) to (20, 20), each touching
 // the next at a corner, as in a shade pattern: the gap has no hole contour of
 // its own.
@@ -291,50 +239,83 @@ HandOutline SquaresAroundAGap()
         .Contour(kFilled, Square(0, 10, 10, 20));
 }
 
-TEST(MeshHoles, GapEnclosedByShapesTouchingAtCornersStaysOpen)
+struct Point2 {
+    float x, y;
+};
+
+// A shape whose holes are not where a naive hole point would put them: the
+// open points must stay uncovered, the filled ones covered, and the mesh be
+// exact (ExpectExactMesh).
+struct HoleCase {
+    const char* name;
+    HandOutline outline;
+    std::vector<Point2> open;
+    std::vector<Point2> filled;
+    std::size_t fewestVertices = 0, mostVertices = 1u << 20;
+};
+
+void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
+
+class MeshHoles : public testing::TestWithParam<HoleCase> {};
+
+TEST_P(MeshHoles, OpenWhereTheWindingIsZeroAndFilledElsewhere)
 {
-    const auto record = SquaresAroundAGap().Record();
+    const HoleCase& c = GetParam();
+    const auto record = c.outline.Record();
     std::vector<vqk::Vector3> vertices;
     std::vector<unsigned int> indices;
     ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 15, 15));
+    for (const Point2& p : c.open) {
+        EXPECT_FALSE(MeshCovers(vertices, indices, 0, p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
+    }
+    for (const Point2& p : c.filled) {
+        EXPECT_TRUE(MeshCovers(vertices, indices, 0, p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
+    }
+    EXPECT_GE(vertices.size(), c.fewestVertices);
+    EXPECT_LE(vertices.size(), c.mostVertices);
     ExpectExactMesh(record);
 }
 
-TEST(MeshHoles, GapStaysOpenBesideAnEqualAreaFilledTwice)
-{
-    // The gap of the shade pattern above (100 square units, winding 0) and,
-    // beside it, a square nested in another of the same turn (100 square
-    // units of winding 2): the signed areas sum to the area the triangulator
-    // covers, though the gap is not filled.
-    const auto record = SquaresAroundAGap()
-                            .Contour(kFilled, Square(40, 0, 70, 30))
-                            .Contour(kFilled, Square(50, 10, 60, 20))
-                            .Record();
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 15, 15));
-    EXPECT_TRUE(MeshCovers(vertices, indices, 0, 52, 13));
-    ExpectExactMesh(record);
-}
-
-TEST(MeshHoles, GapEnclosedByOverlappingFilledContoursStaysOpen)
-{
-    // An A-like shape from two filled contours, as variable fonts draw it: an
-    // inverted V and a bar across its legs; the counter above the bar is
-    // filled by neither.
-    const auto record = HandOutline()
-                            .Contour(kFilled, {0, 0, 20, 0, 50, 80, 80, 0, 100, 0, 60, 100, 40, 100})
-                            .Contour(kFilled, Square(10, 20, 90, 35))
-                            .Record();
-    std::vector<vqk::Vector3> vertices;
-    std::vector<unsigned int> indices;
-    ASSERT_TRUE(VFontFT::CharTo3DMesh(record, 1.0f, vertices, indices));
-    EXPECT_FALSE(MeshCovers(vertices, indices, 0, 50, 45));
-    EXPECT_GT(vertices.size(), 10u);
-    ExpectExactMesh(record);
-}
+INSTANTIATE_TEST_SUITE_P(
+    HandDrawn, MeshHoles,
+    testing::Values(
+        // The hole's average (48, 48) lies on the island inside it.
+        HoleCase{"HoleAroundAnIsland",
+                 HandOutline()
+                     .Contour(kFilled, Square(0, 0, 96, 96))
+                     .Contour(kHole, ClockwiseSquare(16, 16, 80, 80))
+                     .Contour(kFilled, Square(40, 40, 56, 56)),
+                 {{20, 20}}, {{45, 43}}},
+        // A U-shaped hole; its average (50, 55) lies between the arms, on
+        // filled material.
+        HoleCase{"BentHoleKeepsTheMaterialBetweenItsArms",
+                 HandOutline()
+                     .Contour(kFilled, Square(0, 0, 100, 100))
+                     .Contour(kHole, {20, 20, 20, 80, 40, 80, 40, 40, 60, 40, 60, 80, 80, 80, 80, 20}),
+                 {{30, 60}}, {{50, 55}}},
+        // A one-point contour of the hole kind, as PostScript-oriented
+        // outlines classify one, inside the filled square: removes nothing.
+        HoleCase{"HoleContourWithoutInside",
+                 HandOutline().Contour(kFilled, Square(0, 0, 64, 64)).Contour(kHole, {32, 32}),
+                 {}, {{30, 33}}, 5, 5},
+        HoleCase{"GapEnclosedByShapesTouchingAtCorners", SquaresAroundAGap(), {{15, 15}}, {}},
+        // The gap above (100 square units, winding 0) and, beside it, a
+        // square nested in another of the same turn (100 square units of
+        // winding 2): the signed areas sum to the area the triangulator
+        // covers, though the gap is not filled.
+        HoleCase{"GapBesideAnEqualAreaFilledTwice",
+                 SquaresAroundAGap().Contour(kFilled, Square(40, 0, 70, 30)).Contour(kFilled, Square(50, 10, 60, 20)),
+                 {{15, 15}}, {{52, 13}}},
+        // An A-like shape from two filled contours, as variable fonts draw
+        // it: an inverted V and a bar across its legs; the counter above the
+        // bar is filled by neither.
+        HoleCase{"GapEnclosedByOverlappingFilledContours",
+                 HandOutline()
+                     .Contour(kFilled, {0, 0, 20, 0, 50, 80, 80, 0, 100, 0, 60, 100, 40, 100})
+                     .Contour(kFilled, Square(10, 20, 90, 35)),
+                 // the crossings add vertices to the 11 points
+                 {{50, 45}}, {}, 12}),
+    [](const testing::TestParamInfo<HoleCase>& info) { return std::string(info.param.name); });
 
 //   +-----------+   a filled 300 x 300 square with a bow tie inside whose two
 //   |   +   +   |   lobes have equal area: the bow tie's signed area is 0, and

@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kDepth = 10.0f;
 
-HandOutline Square(float x0, float y0, float size, bool counterClockwise = true, std::int32_t kind = 1)
+HandOutline SquareOutline(float x0, float y0, float size, bool counterClockwise = true, std::int32_t kind = 1)
 {
     HandOutline outline;
     const float x1 = x0 + size, y1 = y0 + size;
@@ -86,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
     HandBuilt, SolidShapes,
     testing::Values(
         // Two triangles a cap, two a side; four right-angle corners, split.
-        ShapeCase{"square", [] { return Square(0, 0, 100); }, 10000, 400, 12, 24, 8, 16},
-        ShapeCase{"square_clockwise", [] { return Square(0, 0, 100, false); }, 10000, 400, 12, 24, 8,
+        ShapeCase{"square", [] { return SquareOutline(0, 0, 100); }, 10000, 400, 12, 24, 8, 16},
+        ShapeCase{"square_clockwise", [] { return SquareOutline(0, 0, 100, false); }, 10000, 400, 12, 24, 8,
                   16},
         // 300 x 300 with a 100 x 100 hole: eight triangles a cap, a wall
         // inside facing into the hole.
         ShapeCase{"square_with_hole",
                   [] {
-                      HandOutline outline = Square(0, 0, 300);
+                      HandOutline outline = SquareOutline(0, 0, 300);
                       return AddSquare(outline, 100, 100, 100, false, 0);
                   },
                   80000, 1600, 32, 48, 16, 32},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // eight edges around the union, no wall inside.
         ShapeCase{"overlapping_squares",
                   [] {
-                      HandOutline outline = Square(0, 0, 200);
+                      HandOutline outline = SquareOutline(0, 0, 200);
                       return AddSquare(outline, 100, 100, 200, true, 1);
                   },
                   70000, 1200, -1, -1, 16, 32},
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // and becomes a hole with walls of its own.
         ShapeCase{"overlapping_squares_opposite",
                   [] {
-                      HandOutline outline = Square(0, 0, 200);
+                      HandOutline outline = SquareOutline(0, 0, 200);
                       return AddSquare(outline, 100, 100, 200, false, 1);
                   },
                   60000, 1600, -1, -1, 24, 48},
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         // triangular hole with three walls).
         ShapeCase{"bow_tie_in_square",
                   [] {
-                      HandOutline outline = Square(0, 0, 300);
+                      HandOutline outline = SquareOutline(0, 0, 300);
                       return outline.Contour(0, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
                   87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
@@ -126,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         // may come out.
         ShapeCase{"bow_tie_filled_kind_in_square",
                   [] {
-                      HandOutline outline = Square(0, 0, 300);
+                      HandOutline outline = SquareOutline(0, 0, 300);
                       return outline.Contour(1, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
                   87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
         ShapeCase{"bow_tie_in_clockwise_square",
                   [] {
-                      HandOutline outline = Square(0, 0, 300, false);
+                      HandOutline outline = SquareOutline(0, 0, 300, false);
                       return outline.Contour(0, {100, 100, 200, 200, 200, 100, 100, 200});
                   },
                   87500, 1200 + 100 + 100 * std::sqrt(2.0), -1, -1, 14, 28},
@@ -140,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the point not among the vertices.
         ShapeCase{"one_point_beside_square",
                   [] {
-                      HandOutline outline = Square(0, 0, 100);
+                      HandOutline outline = SquareOutline(0, 0, 100);
                       return outline.Contour(1, {500, 500});
                   },
                   10000, 400, 12, 24, 8, 16},
         // A contour folded onto a line encloses nothing either.
         ShapeCase{"folded_contour_beside_square",
                   [] {
-                      HandOutline outline = Square(0, 0, 100);
+                      HandOutline outline = SquareOutline(0, 0, 100);
                       return outline.Contour(1, {200, 0, 300, 0, 250, 0});
                   },
                   10000, 400, 12, 24, 8, 16},
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         // two loops through one point, eight split corners.
         ShapeCase{"squares_touching_at_a_corner",
                   [] {
-                      HandOutline outline = Square(0, 0, 100);
+                      HandOutline outline = SquareOutline(0, 0, 100);
                       return AddSquare(outline, 100, 100, 100, true, 1);
                   },
                   20000, 800, -1, -1, 16, 32}),
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 // two squares' diagonals, never a mix of one square's wall and the other's.
 TEST(SolidTouchingRegions, ShareCornersOnlyWithinEachRegion)
 {
-    HandOutline outline = Square(0, 0, 100);
+    HandOutline outline = SquareOutline(0, 0, 100);
     AddSquare(outline, 100, 100, 100, true, 1);
     const VelquinTest::SolidCheck check = VelquinTest::CheckSolid(outline.Record(), 1.0f, kDepth, 100.0f);
     ASSERT_EQ(check.problem, "");
@@ -282,11 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SolidCreaseLimit, ATurnEqualToTheCreaseAngleIsSplit)
 {
     const VelquinTest::SolidCheck atNinety =
-        VelquinTest::CheckSolid(Square(0, 0, 100).Record(), 1.0f, kDepth, 90.0f);
+        VelquinTest::CheckSolid(SquareOutline(0, 0, 100).Record(), 1.0f, kDepth, 90.0f);
     ASSERT_EQ(atNinety.problem, "");
     EXPECT_EQ(atNinety.wallVertices, 16u);
     const VelquinTest::SolidCheck above =
-        VelquinTest::CheckSolid(Square(0, 0, 100).Record(), 1.0f, kDepth, 90.5f);
+        VelquinTest::CheckSolid(SquareOutline(0, 0, 100).Record(), 1.0f, kDepth, 90.5f);
     ASSERT_EQ(above.problem, "");
     EXPECT_EQ(above.wallVertices, 8u);
 }
@@ -296,12 +296,12 @@ TEST(SolidCreaseLimit, ATurnEqualToTheCreaseAngleIsSplit)
 TEST(SolidUnits, PositionsAreDividedAndDepthIsInOutputUnits)
 {
     const VelquinTest::SolidCheck check =
-        VelquinTest::CheckSolid(Square(0, 0, 128).Record(), 64.0f, 0.5f, 30.0f);
+        VelquinTest::CheckSolid(SquareOutline(0, 0, 128).Record(), 64.0f, 0.5f, 30.0f);
     ASSERT_EQ(check.problem, "");
     EXPECT_DOUBLE_EQ(check.capArea, 4.0);
     EXPECT_DOUBLE_EQ(check.volume, 2.0);
     const VelquinTest::SolidCheck turned =
-        VelquinTest::CheckSolid(Square(0, 0, 128).Record(), -64.0f, 0.5f, 30.0f);
+        VelquinTest::CheckSolid(SquareOutline(0, 0, 128).Record(), -64.0f, 0.5f, 30.0f);
     ASSERT_EQ(turned.problem, "");
     EXPECT_DOUBLE_EQ(turned.volume, 2.0);
 }
@@ -367,7 +367,7 @@ TEST_P(SolidFailures, ReturnFalseWithTheVectorsUnchanged)
     EXPECT_EQ(indices, (std::vector<unsigned int>{1, 2, 3, 4}));
 }
 
-std::shared_ptr<VFontChar> SquareRecord() { return Square(0, 0, 100).Record(); }
+std::shared_ptr<VFontChar> SquareRecord() { return SquareOutline(0, 0, 100).Record(); }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();

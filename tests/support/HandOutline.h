@@ -12,6 +12,20 @@
 
 namespace VelquinTest {
 
+// contourKinds values: a filled contour, a hole.
+constexpr std::int32_t kFilled = 1;
+constexpr std::int32_t kHole = 0;
+
+// Counter-clockwise (y up) square from (x0, y0) to (x1, y1), as x, y pairs.
+inline std::vector<float> Square(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y0, x1, y1, x0, y1}; }
+
+// The same square clockwise, as a hole is drawn inside a counter-clockwise
+// filled contour.
+inline std::vector<float> ClockwiseSquare(float x0, float y0, float x1, float y1)
+{
+    return {x0, y0, x0, y1, x1, y1, x1, y0};
+}
+
 // A GlyphOutline filled by hand, contour by contour, with the layout that
 // LoadFontFace gives: one edge per point, each contour closed.
 class HandOutline : public Velquin::GlyphOutline {

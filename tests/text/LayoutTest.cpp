@@ -227,7 +227,16 @@ TEST_F(DejaVuLayout, AcceptsTheEdgesOfUtf8)
     // U+007F, U+0080, U+07FF, U+0800, U+FFFD, U+10000, U+10FFFF; NUL too.
     const std::string text = std::string("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD"
                                          "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF") + '\0';
-    EXPECT_NO_THROW(font->LayOutText(text));
+    const VTextLayout layout = font->LayOutText(text);
+    // One glyph per character, each at the byte where its sequence starts:
+    // no sequence was cut short or merged with the next. U+0800 (Samaritan)
+    // is the first strong character, so the line runs right to left.
+    std::vector<std::size_t> clusters;
+    for (const VLaidOutGlyph& glyph : layout.glyphs) {
+        clusters.push_back(glyph.cluster);
+    }
+    EXPECT_EQ(clusters, (std::vector<std::size_t>{19, 15, 11, 8, 5, 3, 1, 0}));
+    EXPECT_EQ(layout.lines.size(), 1u);
 }
 
 TEST(Layout, FaceOfACollectionLaysOutWithItsOwnGlyphs)

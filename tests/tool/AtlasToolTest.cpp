@@ -159,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"PageTooSmall", {"--size", "64", "--page-size", "30", "--text", "A"},
                               "does not fit a page of 30 x 30"},
                       BadCase{"NotPng", {"-o", "atlas.jpg"}, "name it .png"},
+                      // --font and --size come from the font options render has.
+                      BadCase{"SizeOutOfRange", {"--size", "0"}, "--size: 0: not in 1 to 1024"},
+                      BadCase{"SizeNotANumber", {"--size", "abc"}, "--size: abc: not a number"},
+                      BadCase{"EmptyOutput", {"-o", ""}, "--output needs a path"},
                       BadCase{"TextAndRange", {"--text", "A", "--range", "U+41"}, "excludes"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

@@ -4,13 +4,13 @@
 // Whether the font maps a character comes from FreeType directly: the
 // library's interface does not say.
 
-#include "AtlasCommand.h"
-
 #include "Commands.h"
+
 #include "DefaultFont.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
 #include "Text.h"
+#include "TextAndFont.h"
 #include "ToolError.h"
 
 #include <velquin/VFaceMetrics.h>
@@ -37,6 +37,16 @@
 namespace vfont {
 
 namespace {
+
+struct AtlasOptions {
+    FontOptions font;
+    float spread = 0.0f; // > 0: a signed distance field atlas, else coverage
+    std::string text;    // UTF-8; or
+    std::string range;   // "U+0020-U+00FF"; printable ASCII when neither is given
+    int pageSize = 1024; // pixels, square pages
+    int padding = 2;     // pixels
+    std::string output = "atlas.png";
+};
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr std::size_t kMaximumCharacters = 65536;
@@ -159,56 +169,10 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
-
-CLI::App* AddAtlasCommand(CLI::App& app, AtlasOptions& options)
+// A range takes what the font maps; given text is taken whole, so that an
+// unmapped character shows the missing glyph as render draws it.
+std::u32string CharactersOf(const AtlasOptions& options, const std::string& fontPath)
 {
-    CLI::App* command = app.add_subcommand(
-        "atlas", "pack glyphs into atlas pages (coverage, or signed distance fields with --sdf); write PNG "
-                 "pages and a JSON description");
-    command->add_option("--font", options.fontPath, "font file (default: as for render)")->type_name("PATH");
-    command->add_option("--size", options.sizePx, "pixel size")
-        ->type_name("PX")
-        ->check(CLI::Range(1, kMaximumSize))
-        ->capture_default_str();
-    command->add_option("--sdf", options.spread, "signed distance fields with this spread in pixels")
-        ->type_name("SPREAD")
-        ->check(CLI::Validator(
-            [](std::string& value) {
-                double spread = 0;
-                const bool number = CLI::detail::lexical_cast(value, spread);
-                return number && spread > 0 && spread <= 256 ? std::string()
-                                                             : std::string("must be more than 0 and at most 256");
-            },
-            "SPREAD in (0, 256]"));
-    CLI::Option* text = command->add_option("--text", options.text, "the characters, UTF-8");
-    command->add_option("--range", options.range, "the characters the font maps in U+XXXX-U+YYYY")
-        ->type_name("RANGE")
-        ->excludes(text);
-    command->add_option("--page-size", options.pageSize, "side of the square pages")
-        ->type_name("PX")
-        ->check(CLI::Range(1, 16384))
-        ->capture_default_str();
-    command->add_option("--padding", options.padding, "pixels between glyphs and around the page's edge")
-        ->type_name("PX")
-        ->check(CLI::Range(0, 1024))
-        ->capture_default_str();
-    command->add_option("-o,--output", options.output, "first page; NAME-1.png, ... and NAME.json beside it")
-        ->type_name("PATH")
-        ->capture_default_str();
-    return command;
-}
-
-int RunAtlas(const AtlasOptions& options)
-{
-    const std::string stem = Stem(options.output);
-    Velquin::VFontLibraryFT library;
-    const std::string fontPath = options.fontPath.empty() ? DefaultFontPath(library) : options.fontPath;
-    std::shared_ptr<Velquin::VFontFT> font = library.CreateFontFT(fontPath.c_str(), 0, options.sizePx);
-    if (font == nullptr) throw ToolError(kExitFailure, "cannot open font: " + fontPath);
-
-    // A range takes what the font maps; given text is taken whole, so that
-    // an unmapped character shows the missing glyph as render draws it.
     std::u32string characters;
     if (!options.text.empty()) {
         try {
@@ -228,8 +192,12 @@ int RunAtlas(const AtlasOptions& options)
         }
     }
     if (characters.empty()) throw ToolError(kExitUsage, "no characters to place: the font maps none of them");
+    return characters;
+}
 
-    CharacterFailures failures("place", "placed");
+// The characters as the atlas takes them; those wchar_t cannot hold reported.
+std::vector<wchar_t> CodesOf(const std::u32string& characters, CharacterFailures& failures)
+{
     std::vector<wchar_t> codes;
     for (char32_t c : characters) {
         if (static_cast<unsigned long long>(c) > static_cast<unsigned long long>(WCHAR_MAX)) {
@@ -238,40 +206,45 @@ int RunAtlas(const AtlasOptions& options)
         }
         codes.push_back(static_cast<wchar_t>(c));
     }
+    return codes;
+}
 
+// The atlas with the characters placed; those without an image reported.
+std::unique_ptr<Velquin::VGlyphAtlas> Pack(const std::shared_ptr<Velquin::VFontFT>& font,
+                                           const AtlasOptions& options, const std::vector<wchar_t>& codes,
+                                           CharacterFailures& failures)
+{
     const bool sdf = options.spread > 0.0f;
-    std::unique_ptr<Velquin::VGlyphAtlas> atlas;
     try {
-        atlas = std::make_unique<Velquin::VGlyphAtlas>(
-            font, options.sizePx, sdf ? Velquin::VGlyphAtlasKind::DistanceField : Velquin::VGlyphAtlasKind::Coverage,
+        auto atlas = std::make_unique<Velquin::VGlyphAtlas>(
+            font, options.font.sizePx,
+            sdf ? Velquin::VGlyphAtlasKind::DistanceField : Velquin::VGlyphAtlasKind::Coverage,
             options.spread, options.pageSize, options.pageSize, options.padding);
         for (wchar_t c : atlas->Add(codes)) {
             failures.Report(static_cast<char32_t>(c), sdf ? "the font has no outline for it" : "the font gave no image");
         }
+        return atlas;
     } catch (const std::invalid_argument& error) {
         throw ToolError(kExitUsage, error.what());
     }
+}
 
-    const auto& pages = atlas->GetPages();
+// The output path, then NAME-1.png, NAME-2.png, ...: at least one page.
+std::vector<std::string> PagePaths(const AtlasOptions& options, const std::string& stem,
+                                   std::size_t pageCount)
+{
     std::vector<std::string> pagePaths;
-    for (std::size_t p = 0; p < std::max<std::size_t>(pages.size(), 1); ++p) {
+    for (std::size_t p = 0; p < std::max<std::size_t>(pageCount, 1); ++p) {
         pagePaths.push_back(p == 0 ? options.output : stem + "-" + std::to_string(p) + ".png");
     }
-    const double size = options.sizePx;
-    nlohmann::ordered_json description;
-    description["atlas"] = {{"type", sdf ? "sdf" : "softmask"},
-                            {"size", options.sizePx},
-                            {"width", options.pageSize},
-                            {"height", options.pageSize},
-                            {"yOrigin", "bottom"}};
-    if (sdf) {
-        // msdf-atlas-gen's range spans both sides of the outline.
-        description["atlas"]["distanceRange"] = 2.0 * options.spread;
-        description["atlas"]["distanceRangeMiddle"] = 0;
-    }
-    description["metrics"] = Metrics(font->GetFaceMetrics(), options.sizePx);
+    return pagePaths;
+}
+
+nlohmann::ordered_json GlyphsOf(const Velquin::VGlyphAtlas& atlas, int sizePx)
+{
+    const double size = sizePx;
     nlohmann::ordered_json glyphs = nlohmann::ordered_json::array();
-    for (const Velquin::VAtlasGlyph& g : atlas->GetGlyphs()) {
+    for (const Velquin::VAtlasGlyph& g : atlas.GetGlyphs()) {
         nlohmann::ordered_json glyph;
         glyph["unicode"] = static_cast<unsigned long>(static_cast<std::make_unsigned<wchar_t>::type>(g.character));
         glyph["advance"] = g.preciseAdvance / 64.0 / size;
@@ -283,37 +256,119 @@ int RunAtlas(const AtlasOptions& options)
         }
         glyphs.push_back(glyph);
     }
-    description["glyphs"] = glyphs;
+    return glyphs;
+}
+
+// The JSON description in msdf-atlas-gen's layout.
+nlohmann::ordered_json Description(const Velquin::VGlyphAtlas& atlas, Velquin::VFontFT& font,
+                                   const AtlasOptions& options, const std::vector<std::string>& pagePaths)
+{
+    const bool sdf = options.spread > 0.0f;
+    nlohmann::ordered_json description;
+    description["atlas"] = {{"type", sdf ? "sdf" : "softmask"},
+                            {"size", options.font.sizePx},
+                            {"width", options.pageSize},
+                            {"height", options.pageSize},
+                            {"yOrigin", "bottom"}};
+    if (sdf) {
+        // msdf-atlas-gen's range spans both sides of the outline.
+        description["atlas"]["distanceRange"] = 2.0 * options.spread;
+        description["atlas"]["distanceRangeMiddle"] = 0;
+    }
+    description["metrics"] = Metrics(font.GetFaceMetrics(), options.font.sizePx);
+    description["glyphs"] = GlyphsOf(atlas, options.font.sizePx);
     description["kerning"] = nlohmann::ordered_json::array();
     nlohmann::ordered_json pageNames = nlohmann::ordered_json::array();
     for (const std::string& path : pagePaths) pageNames.push_back(BaseName(path));
     description["pages"] = pageNames;
+    return description;
+}
 
-    // Everything written first, then put in place together.
-    // An atlas of nothing but blank glyphs has no page; it still gets one, empty.
+// Everything written first, then put in place together. An atlas of nothing
+// but blank glyphs has no page; it still gets one, empty.
+void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<std::string>& pagePaths,
+                const std::string& jsonPath, const nlohmann::ordered_json& description, int pageSize)
+{
+    const auto& pages = atlas.GetPages();
     Velquin::VGlyphAtlasPage blank;
     if (pages.empty()) {
-        blank.width = blank.height = options.pageSize;
-        blank.pixels.assign(static_cast<std::size_t>(options.pageSize) * options.pageSize, 0);
+        blank.width = blank.height = pageSize;
+        blank.pixels.assign(static_cast<std::size_t>(pageSize) * pageSize, 0);
     }
     std::vector<std::unique_ptr<OutputFile>> files;
     for (std::size_t p = 0; p < pagePaths.size(); ++p) {
         files.push_back(std::make_unique<OutputFile>(pagePaths[p]));
         WritePng(PageImage(p < pages.size() ? pages[p] : blank), *files.back());
     }
-    const std::string jsonPath = stem + ".json";
     files.push_back(std::make_unique<OutputFile>(jsonPath));
     const std::string json = description.dump(1) + "\n";
     if (std::fwrite(json.data(), 1, json.size(), files.back()->Stream()) != json.size()) {
         files.back()->Fail("write error");
     }
     for (auto& file : files) file->Commit();
+}
+
+int RunAtlas(const AtlasOptions& options)
+{
+    const std::string stem = Stem(options.output);
+    Velquin::VFontLibraryFT library;
+    const std::string fontPath = FontFile(library, options.font);
+    std::shared_ptr<Velquin::VFontFT> font = CreateFont(library, fontPath, options.font);
+    if (font == nullptr) throw ToolError(kExitFailure, "cannot open font: " + fontPath);
+
+    const std::u32string characters = CharactersOf(options, fontPath);
+    CharacterFailures failures("place", "placed");
+    const std::unique_ptr<Velquin::VGlyphAtlas> atlas =
+        Pack(font, options, CodesOf(characters, failures), failures);
+
+    const std::vector<std::string> pagePaths = PagePaths(options, stem, atlas->GetPages().size());
+    const std::string jsonPath = stem + ".json";
+    WriteFiles(*atlas, pagePaths, jsonPath, Description(*atlas, *font, options, pagePaths), options.pageSize);
 
     std::cout << "vfont: wrote " << options.output;
     if (pagePaths.size() > 1) std::cout << " and " << pagePaths.size() - 1 << " more pages";
     std::cout << ", " << jsonPath << " (" << atlas->GetGlyphs().size() << " glyphs, " << fontPath << " at "
-              << options.sizePx << " px" << (sdf ? ", spread " + Compact(options.spread) : "") << ")\n";
+              << options.font.sizePx << " px"
+              << (options.spread > 0.0f ? ", spread " + Compact(options.spread) : "") << ")\n";
     return failures.Finish(characters.size(), options.output);
+}
+
+} // namespace
+
+Command AddAtlasCommand(CLI::App& app)
+{
+    auto options = std::make_shared<AtlasOptions>();
+    CLI::App* command = app.add_subcommand(
+        "atlas", "pack glyphs into atlas pages (coverage, or signed distance fields with --sdf); write PNG "
+                 "pages and a JSON description");
+    AddFontOptions(*command, options->font, kFileAndSizeOnly);
+    command->add_option("--sdf", options->spread, "signed distance fields with this spread in pixels")
+        ->type_name("SPREAD")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                double spread = 0;
+                const bool number = CLI::detail::lexical_cast(value, spread);
+                return number && spread > 0 && spread <= 256
+                           ? std::string()
+                           : std::string("must be more than 0 and at most 256");
+            },
+            "SPREAD in (0, 256]"));
+    CLI::Option* text = command->add_option("--text", options->text, "the characters, UTF-8");
+    command->add_option("--range", options->range, "the characters the font maps in U+XXXX-U+YYYY")
+        ->type_name("RANGE")
+        ->excludes(text);
+    command->add_option("--page-size", options->pageSize, "side of the square pages")
+        ->type_name("PX")
+        ->check(CLI::Range(1, 16384))
+        ->capture_default_str();
+    command->add_option("--padding", options->padding, "pixels between glyphs and around the page's edge")
+        ->type_name("PX")
+        ->check(CLI::Range(0, 1024))
+        ->capture_default_str();
+    command->add_option("-o,--output", options->output, "first page; NAME-1.png, ... and NAME.json beside it")
+        ->type_name("PATH")
+        ->capture_default_str();
+    return {command, [options] { return RunAtlas(*options); }};
 }
 
 } // namespace vfont

@@ -1,5 +1,6 @@
 #include "DefaultFont.h"
 
+#include "TextAndFont.h"
 #include "ToolError.h"
 
 #include <velquin/VFontFT.h>
@@ -169,25 +170,23 @@ std::string OpenedFont::Describe() const
     return text;
 }
 
-OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request)
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontOptions& options)
 {
-    if (request.path.empty()) {
-        request.path = DefaultFontPath(library);
-    }
+    const std::string path = FontFile(library, options);
     OpenedFont opened;
-    opened.path = request.path;
-    opened.requestedSize = request.sizePx;
-    opened.font = library.CreateFontFT(request.path.c_str(), request.faceIndex, 0, request.sizePx);
+    opened.path = path;
+    opened.requestedSize = options.sizePx;
+    opened.font = CreateFont(library, path, options);
     if (opened.font == nullptr) {
-        std::shared_ptr<Velquin::VFontFT> first = library.CreateFontFT(request.path.c_str(), 0, request.sizePx);
+        std::shared_ptr<Velquin::VFontFT> first = library.CreateFontFT(path.c_str(), 0, options.sizePx);
         if (first == nullptr) {
-            throw ToolError(kExitFailure, "cannot open font: " + request.path + ": " +
-                                              WhyNotOpened(request.path));
+            throw ToolError(kExitFailure, "cannot open font: " + path + ": " + WhyNotOpened(path));
         }
         const int count = first->GetFaceMetrics().faceCount;
-        throw ToolError(kExitUsage, "--face " + std::to_string(request.faceIndex) + ": " +
-                                        request.path + " has " + std::to_string(count) +
-                                        (count == 1 ? " face (0)" : " faces (0 to " + std::to_string(count - 1) + ")"));
+        throw ToolError(kExitUsage,
+                        "--face " + std::to_string(options.faceIndex) + ": " + path + " has " +
+                            std::to_string(count) +
+                            (count == 1 ? " face (0)" : " faces (0 to " + std::to_string(count - 1) + ")"));
     }
     opened.metrics = opened.font->GetFaceMetrics();
     if (opened.metrics.sizeAccepted) {
@@ -195,15 +194,15 @@ OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request)
     }
     const std::vector<Velquin::VFixedSize>& sizes = opened.metrics.fixedSizes;
     if (sizes.empty()) {
-        throw ToolError(kExitUsage, request.path + " does not take the size " +
-                                        std::to_string(request.sizePx) + " px");
+        throw ToolError(kExitUsage,
+                        path + " does not take the size " + std::to_string(options.sizePx) + " px");
     }
-    if (request.nearestSize) {
+    if (options.nearestSize) {
         // Ties go to the larger strike, the more legible of the two.
         const Velquin::VFixedSize nearest = *std::min_element(
             sizes.begin(), sizes.end(), [&](const Velquin::VFixedSize& a, const Velquin::VFixedSize& b) {
-                const int da = std::abs(a.pixelHeight - request.sizePx);
-                const int db = std::abs(b.pixelHeight - request.sizePx);
+                const int da = std::abs(a.pixelHeight - options.sizePx);
+                const int db = std::abs(b.pixelHeight - options.sizePx);
                 return da != db ? da < db : a.pixelHeight > b.pixelHeight;
             });
         opened.font->Update(nearest.pixelWidth, nearest.pixelHeight);
@@ -211,10 +210,9 @@ OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request)
         if (opened.metrics.sizeAccepted) {
             return opened;
         }
-        throw ToolError(kExitFailure, request.path + " does not take its own size " +
-                                          SizeName(nearest) + " px");
+        throw ToolError(kExitFailure, path + " does not take its own size " + SizeName(nearest) + " px");
     }
-    throw ToolError(kExitUsage, "the font has no " + std::to_string(request.sizePx) +
+    throw ToolError(kExitUsage, "the font has no " + std::to_string(options.sizePx) +
                                     " px size; its sizes are " + SizeList(sizes) +
                                     " (use one with --size, or --nearest-size)");
 }

@@ -23,15 +23,7 @@ extern const char* const kDefaultText;    // a short pangram, UTF-8
 // fallback font shipped with the tool. Throws ToolError when neither exists.
 std::string DefaultFontPath(Velquin::VFontLibraryFT& library);
 
-// What to open: a face of a file (an empty path: DefaultFontPath) at a pixel
-// height (width from FreeType's rule). A bitmap font that lacks the size is
-// refused, or with nearestSize opened at its strike nearest to it.
-struct FontRequest {
-    std::string path;
-    int faceIndex = 0;
-    int sizePx = kDefaultSize;
-    bool nearestSize = false;
-};
+struct FontOptions;
 
 struct OpenedFont {
     std::shared_ptr<Velquin::VFontFT> font;
@@ -46,11 +38,14 @@ struct OpenedFont {
 // "12, 14, 16" or, where width and height differ, "6 x 12, 7 x 14".
 std::string SizeList(const std::vector<Velquin::VFixedSize>& sizes);
 
-// Opens the font. Throws ToolError with the reason: kExitFailure for a file
-// that is missing, a folder, unreadable or not a font FreeType can read;
+// Opens the font the options name: a face of a file (an empty path:
+// DefaultFontPath) at a pixel height (width from FreeType's rule). A bitmap
+// font that lacks the size is refused, or with nearestSize opened at its
+// strike nearest to it. Throws ToolError with the reason: kExitFailure for a
+// file that is missing, a folder, unreadable or not a font FreeType can read;
 // kExitUsage for a face the file does not have and a size the font lacks
 // (naming the sizes it has).
-OpenedFont OpenFont(Velquin::VFontLibraryFT& library, FontRequest request);
+OpenedFont OpenFont(Velquin::VFontLibraryFT& library, const FontOptions& options);
 
 } // namespace vfont
 

@@ -3,14 +3,18 @@
 #include "Commands.h"
 
 #include "DefaultFont.h"
+#include "TextAndFont.h"
 #include "ToolError.h"
 
 #include <velquin/VFaceMetrics.h>
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace vfont {
@@ -30,13 +34,12 @@ std::string Pixels(float units)
     return text;
 }
 
-} // namespace
-
-int RunInfo(const FontOptions& options)
+int RunInfo(FontOptions options)
 {
     Velquin::VFontLibraryFT library;
     // A bitmap font is described at its strike nearest to the size asked for.
-    const OpenedFont opened = OpenFont(library, {options.fontPath, options.faceIndex, options.sizePx, true});
+    options.nearestSize = true;
+    const OpenedFont opened = OpenFont(library, options);
     const Velquin::VFaceMetrics& face = opened.metrics;
 
     std::cout << "path:        " << opened.path << "\n";
@@ -62,6 +65,17 @@ int RunInfo(const FontOptions& options)
     std::cout << "underline:   " << Pixels(face.underlinePosition) << ", "
               << Pixels(face.underlineThickness) << " thick\n";
     return kExitOk;
+}
+
+} // namespace
+
+Command AddInfoCommand(CLI::App& app)
+{
+    auto options = std::make_shared<FontOptions>();
+    CLI::App* command =
+        app.add_subcommand("info", "describe a face of a font file and its metrics at a size");
+    AddFontOptions(*command, *options, kWithoutNearestSize); // a bitmap font is shown at its nearest size
+    return {command, [options] { return RunInfo(*options); }};
 }
 
 } // namespace vfont

@@ -7,9 +7,12 @@
 
 #include <velquin/VFontLibraryFT.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,8 +49,6 @@ std::string JsonString(const std::string& text)
     return json + "\"";
 }
 
-} // namespace
-
 int RunList(bool json)
 {
     std::unordered_map<std::string, std::string> fonts;
@@ -69,6 +70,16 @@ int RunList(bool json)
         }
     }
     return kExitOk;
+}
+
+} // namespace
+
+Command AddListCommand(CLI::App& app)
+{
+    auto json = std::make_shared<bool>(false);
+    CLI::App* command = app.add_subcommand("list", "the installed fonts, one per line: key, a tab, path");
+    command->add_flag("--json", *json, "print a JSON array of {key, path} instead");
+    return {command, [json] { return RunList(*json); }};
 }
 
 } // namespace vfont
