@@ -215,6 +215,12 @@ int RunMesh(const MeshOptions& options)
     }
     CharacterFailures failures("mesh", "meshed");
     const LaidOutText laidOut = OpenAndLayOut(options.text, failures);
+    // A bitmap-only font would give every glyph an error (or an empty
+    // outline) and a file without triangles: refused as a whole instead.
+    if (!laidOut.opened.metrics.scalable) {
+        throw ToolError(kExitUsage, laidOut.opened.path + " has no outlines (bitmap strikes only): mesh needs a "
+                                                          "font with outlines");
+    }
     const std::vector<PlacedMesh> meshes = MeshGlyphs(laidOut, options, failures);
 
     const MeshSource source{DecodeUtf8(laidOut.text.utf8), laidOut.opened.path,
