@@ -32,7 +32,6 @@ constexpr const char* kTexGyreTermes =
 using VelquinTest::DenseOutline;
 using VelquinTest::Segment;
 using VelquinTest::WindingIndex;
-using VelquinTest::DistanceTo;
 
 struct FontCase {
     const char* name;
@@ -88,48 +87,11 @@ TEST_P(DistanceFieldAccuracyTest, EveryAsciiCharacterWithinOneSixteenthPixel)
         for (const Segment& e : boundary) boundaryLength += std::hypot(e.bx - e.ax, e.by - e.ay);
         for (const Segment& e : dense.edges) outlineLength += std::hypot(e.bx - e.ax, e.by - e.ay);
         if (boundaryLength < outlineLength - 0.5) ++overlapping;
-        // Boundary chords in cells of one pixel over the image.
-        const int width = field->width, height = field->height;
-        std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(width) * height);
-        for (std::size_t k = 0; k < boundary.size(); ++k) {
-            const Segment& e = boundary[k];
-            const int i = static_cast<int>(std::floor(0.5 * (e.ax + e.bx) - field->offsetX));
-            const int j = static_cast<int>(std::floor(0.5 * (e.ay + e.by) - field->offsetY));
-            if (i >= 0 && i < width && j >= 0 && j < height) cells[j * width + i].push_back(k);
-        }
-        const int reach = static_cast<int>(kSpread) + 2;
-        int failures = 0;
-        for (int j = 0; j < height; ++j) {
-            for (int i = 0; i < width; ++i) {
-                const double px = field->offsetX + i + 0.5, py = field->offsetY + j + 0.5;
-                double nearest = 1e300;
-                for (int cj = std::max(0, j - reach); cj <= std::min(height - 1, j + reach); ++cj) {
-                    for (int ci = std::max(0, i - reach); ci <= std::min(width - 1, i + reach); ++ci) {
-                        for (std::size_t k : cells[cj * width + ci]) {
-                            nearest = std::min(nearest, DistanceTo(boundary[k], px, py));
-                        }
-                    }
-                }
-                const bool inside = winding.At(px, py) != 0;
-                const double exact = inside ? nearest : -nearest;
-                const std::uint8_t v = field->pixels[static_cast<std::size_t>(j) * width + i];
-                const double decoded = field->DistanceOf(v);
-                bool wrong = false;
-                if (nearest < kSpread) {
-                    const double error = std::fabs(decoded - exact);
-                    worst = std::max(worst, error);
-                    wrong = error > kBound;
-                } else {
-                    wrong = v != (inside ? 255 : 1);
-                }
-                if (nearest > kBound && (v > 128) != inside) wrong = true;
-                if (wrong && failures++ < 3) {
-                    ADD_FAILURE() << "pixel (" << i << ", " << j << "): byte " << int(v) << " = "
-                                  << decoded << " px, exact " << exact << " px";
-                }
-            }
-        }
-        EXPECT_EQ(failures, 0);
+        const VelquinTest::FieldCheck check =
+            VelquinTest::CheckField(field->pixels, field->width, field->height, field->offsetX, field->offsetY,
+                                    kSpread, boundary, winding, kBound);
+        worst = std::max(worst, check.worst);
+        EXPECT_EQ(check.failures, 0) << check.first;
     }
     std::printf("%s: largest error %.4f px; %d glyphs with overlapping contours\n", font.name, worst,
                 overlapping);

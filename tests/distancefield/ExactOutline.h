@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace VelquinTest {
@@ -226,6 +228,65 @@ inline std::vector<Segment> FilledBoundaryOf(const std::vector<Segment>& edges, 
         }
     }
     return boundary;
+}
+
+// How a single-channel field (one byte a pixel, VDistanceField's encoding)
+// compares with the exact signed distance to the boundary: within the
+// spread each byte within `bound` pixels of it, beyond the spread clamped,
+// and the sign right wherever the centre is more than `bound` from the
+// outline.
+struct FieldCheck {
+    double worst = 0.0;   // largest error within the spread, pixels
+    int failures = 0;     // pixels that break the bound
+    std::string first;    // the first few of them, described
+};
+
+inline FieldCheck CheckField(const std::vector<std::uint8_t>& pixels, int width, int height, double offsetX,
+                             double offsetY, double spread, const std::vector<Segment>& boundary,
+                             const WindingIndex& winding, double bound)
+{
+    // Boundary chords in cells of one pixel over the image.
+    std::vector<std::vector<std::size_t>> cells(static_cast<std::size_t>(width) * height);
+    for (std::size_t k = 0; k < boundary.size(); ++k) {
+        const Segment& e = boundary[k];
+        const int i = static_cast<int>(std::floor(0.5 * (e.ax + e.bx) - offsetX));
+        const int j = static_cast<int>(std::floor(0.5 * (e.ay + e.by) - offsetY));
+        if (i >= 0 && i < width && j >= 0 && j < height) cells[static_cast<std::size_t>(j) * width + i].push_back(k);
+    }
+    const int reach = static_cast<int>(std::ceil(spread)) + 2;
+    FieldCheck check;
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            const double px = offsetX + i + 0.5, py = offsetY + j + 0.5;
+            double nearest = 1e300;
+            for (int cj = std::max(0, j - reach); cj <= std::min(height - 1, j + reach); ++cj) {
+                for (int ci = std::max(0, i - reach); ci <= std::min(width - 1, i + reach); ++ci) {
+                    for (std::size_t k : cells[static_cast<std::size_t>(cj) * width + ci]) {
+                        nearest = std::min(nearest, DistanceTo(boundary[k], px, py));
+                    }
+                }
+            }
+            const bool inside = winding.At(px, py) != 0;
+            const double exact = inside ? nearest : -nearest;
+            const std::uint8_t v = pixels[static_cast<std::size_t>(j) * width + i];
+            const double decoded = (static_cast<double>(v) - 128.0) / 127.0 * spread;
+            bool wrong = false;
+            if (nearest < spread) {
+                const double error = std::fabs(decoded - exact);
+                check.worst = std::max(check.worst, error);
+                wrong = error > bound;
+            } else {
+                wrong = v != (inside ? 255 : 1);
+            }
+            if (nearest > bound && (v > 128) != inside) wrong = true;
+            if (wrong && check.failures++ < 3) {
+                check.first += "pixel (" + std::to_string(i) + ", " + std::to_string(j) + "): byte " +
+                               std::to_string(v) + " = " + std::to_string(decoded) + " px, exact " +
+                               std::to_string(exact) + " px\n";
+            }
+        }
+    }
+    return check;
 }
 
 } // namespace VelquinTest
