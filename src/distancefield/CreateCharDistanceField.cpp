@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 #include FT_BBOX_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Velquin {
 
@@ -23,6 +26,103 @@ namespace {
 // 0.0315 pixels at a spread of 8), the encoded distance stays within 1/16
 // pixel of the exact one up to a spread of about 11.9.
 constexpr double kFlatteningTolerance = 1.0;
+
+// Where the flattening needs to be finer than kFlatteningTolerance:
+// - where an edge crosses or touches another at an angle whose sine is below
+//   kSteepSine, the crossing point moves by the flattening's error over the
+//   sine; the contours there are flattened so finely that it moves no more
+//   than by kFlatteningTolerance / kSteepSine;
+// - a contour thinner on average than kThinWidths tolerances could have its
+//   sides merged or crossed by the flattening (a sliver vanishing, or
+//   turning inside out): it is flattened to a sixteenth of its width.
+// Never finer than kFinestTolerance, which costs about eight times the
+// chords of the usual flattening on the contours it applies to (the number
+// of chords grows as one over the square root of the tolerance).
+constexpr double kSteepSine = 0.7;
+constexpr double kThinWidths = 4.0;
+constexpr double kFinestTolerance = kFlatteningTolerance / 64.0; // 1/4096 pixel
+
+// Per contour of the polygon: the tolerance it needs (26.6 units, as
+// FlattenOutline takes it), from the crossing sines FilledBoundary gave.
+std::vector<double> ContourTolerances(const DistancePolygon& polygon, const std::vector<double>& sines)
+{
+    std::vector<double> tolerances(polygon.contourEnds.size(), kFlatteningTolerance);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < polygon.contourEnds.size(); ++k) {
+        const std::size_t end = polygon.contourEnds[k];
+        double tolerance = kFlatteningTolerance;
+        if (sines[k] < kSteepSine) tolerance = kFlatteningTolerance * sines[k] / kSteepSine;
+        double area = 0.0, perimeter = 0.0;
+        for (std::size_t i = start; i < end; ++i) {
+            const DistancePolygon::Point& a = polygon.points[i];
+            const DistancePolygon::Point& b = polygon.points[i + 1 < end ? i + 1 : start];
+            area += a.x * b.y - b.x * a.y;
+            perimeter += std::hypot(b.x - a.x, b.y - a.y);
+        }
+        // Pixels; a strip of length L and width w has area L w and perimeter
+        // about 2 L. Two points enclose nothing: a sliver its flattening
+        // closed up, when its source has curves.
+        const double width = perimeter > 0.0 ? std::fabs(area) / perimeter : 0.0;
+        if (end - start >= 2 && width * 64.0 < kThinWidths * kFlatteningTolerance) {
+            tolerance = std::min(tolerance, width * 64.0 / 16.0);
+        }
+        tolerances[k] = std::max(tolerance, kFinestTolerance);
+        start = end;
+    }
+    return tolerances;
+}
+
+// Contour `contour` of the outline flattened alone at the tolerance, its
+// points (pixels) and on-curve marks appended.
+void FlattenContour(const FT_Outline& outline, int contour, double tolerance, DistancePolygon& polygon)
+{
+    const int first = contour == 0 ? 0 : outline.contours[contour - 1] + 1;
+    const int last = outline.contours[contour];
+    using ContourEnd = std::remove_const_t<std::remove_pointer_t<decltype(outline.contours)>>;
+    ContourEnd end = static_cast<ContourEnd>(last - first);
+    FT_Outline single = outline;
+    single.n_contours = 1;
+    single.n_points = static_cast<decltype(single.n_points)>(last - first + 1);
+    single.points = outline.points + first;
+    single.tags = outline.tags + first;
+    single.contours = &end;
+    FlatOutline flat;
+    FlattenOutline(single, tolerance, flat);
+    for (const FlatPoint& p : flat.points) polygon.points.push_back({p.x / 64.0, p.y / 64.0});
+    polygon.onCurve.insert(polygon.onCurve.end(), flat.onCurve.begin(), flat.onCurve.end());
+}
+
+// The polygon again, with the contours that need it flattened finer; false
+// when none does.
+bool Refine(const FT_Outline& outline, const std::vector<double>& tolerances, DistancePolygon& polygon)
+{
+    if (std::all_of(tolerances.begin(), tolerances.end(), [](double t) { return t >= kFlatteningTolerance; })) {
+        return false;
+    }
+    const bool marked = !polygon.onCurve.empty();
+    DistancePolygon refined;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < polygon.contourEnds.size(); ++k) {
+        const std::size_t end = polygon.contourEnds[k];
+        if (tolerances[k] < kFlatteningTolerance) {
+            FlattenContour(outline, static_cast<int>(k), tolerances[k], refined);
+        } else {
+            const auto from = static_cast<std::ptrdiff_t>(start), to = static_cast<std::ptrdiff_t>(end);
+            refined.points.insert(refined.points.end(), polygon.points.begin() + from, polygon.points.begin() + to);
+            if (marked) {
+                refined.onCurve.insert(refined.onCurve.end(), polygon.onCurve.begin() + from,
+                                       polygon.onCurve.begin() + to);
+            } else {
+                refined.onCurve.insert(refined.onCurve.end(), end - start, true);
+            }
+        }
+        refined.contourEnds.push_back(refined.points.size());
+        start = end;
+    }
+    if (!marked) refined.onCurve.clear();
+    polygon = std::move(refined);
+    return true;
+}
 
 int ChannelsOf(VDistanceFieldType type)
 {
@@ -86,6 +186,11 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     polygon.contourEnds = flat.contourEnds;
     if (channels > 1) polygon.onCurve = flat.onCurve;
 
+    std::vector<BoundaryPiece> boundary;
+    std::vector<double> sines;
+    FilledBoundary(polygon, boundary, &sines);
+    if (Refine(outline, ContourTolerances(polygon, sines), polygon)) FilledBoundary(polygon, boundary);
+
     DistanceGrid grid;
     grid.originX = static_cast<double>(left);
     grid.originY = static_cast<double>(bottom);
@@ -93,9 +198,9 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     grid.height = static_cast<int>(top - bottom);
     grid.spread = spread;
     if (channels == 1) {
-        RasteriseDistanceField(polygon, grid, field->pixels);
+        RasteriseDistanceField(polygon, boundary, grid, field->pixels);
     } else {
-        RasteriseMultiChannelField(polygon, grid, channels, field->pixels);
+        RasteriseMultiChannelField(polygon, boundary, grid, channels, field->pixels);
     }
     field->width = grid.width;
     field->height = grid.height;

@@ -167,11 +167,23 @@ void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& 
     SingleChannel(boundary, polygon, grid, pixels);
 }
 
+void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                            const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
+{
+    SingleChannel(boundary, polygon, grid, pixels);
+}
+
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
                                 std::vector<std::uint8_t>& pixels)
 {
     std::vector<BoundaryPiece> boundary;
     FilledBoundary(polygon, boundary);
+    RasteriseMultiChannelField(polygon, boundary, grid, channelCount, pixels);
+}
+
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                                const DistanceGrid& grid, int channelCount, std::vector<std::uint8_t>& pixels)
+{
     std::vector<char> inside;
     InsideMask(polygon, grid, inside);
     double extent = 1.0;

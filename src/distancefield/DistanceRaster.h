@@ -64,8 +64,12 @@ struct BoundaryPiece {
 // cut where they meet, and a piece is kept only when the winding number is
 // zero on one side of it and not on the other: edges inside another filled
 // contour, and pairs of edges that cancel, give no piece. Zero-length edges
-// and one-point contours are dropped. `out` is replaced.
-void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out);
+// and one-point contours are dropped. `out` is replaced. With crossingSines,
+// that gets per contour the smallest sine of the angle at which an edge of it
+// crosses or touches an edge it does not follow on from (1 where none does):
+// there a crossing point moves by the flattening's error over that sine.
+void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
+                    std::vector<double>* crossingSines = nullptr);
 
 // Writes grid.width * grid.height bytes, bottom row first, into `pixels`
 // (replaced): 128 + 127 * d / spread rounded, clamped to 1..255, where d is
@@ -78,6 +82,9 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
 // runs out.
 void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
                             std::vector<std::uint8_t>& pixels);
+// The same from the boundary FilledBoundary gave for the polygon.
+void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                            const DistanceGrid& grid, std::vector<std::uint8_t>& pixels);
 
 // The byte of a pixel whose centre lies sqrt(squared) pixels from the
 // outline, inside or not; scale = 127 / spread.
@@ -101,6 +108,9 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
 // std::bad_alloc when memory runs out.
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
                                 std::vector<std::uint8_t>& pixels);
+// The same from the boundary FilledBoundary gave for the polygon.
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                                const DistanceGrid& grid, int channelCount, std::vector<std::uint8_t>& pixels);
 
 } // namespace Velquin
 

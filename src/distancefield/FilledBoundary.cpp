@@ -107,7 +107,7 @@ int FilledSide(const WindingBands& winding, double ax, double ay, double bx, dou
 // contour share an endpoint by construction; only a fold back along each
 // other counts for them.
 void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adjacent,
-          std::vector<std::vector<double>>& cuts, std::vector<char>& involved)
+          std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines)
 {
     const Edge& p = edges[e];
     const Edge& q = edges[f];
@@ -127,6 +127,11 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
         if (u > kInterior && u < 1 - kInterior) cuts[f].push_back(u);
         involved[p.contour] = 1;
         involved[q.contour] = 1;
+        if (sines != nullptr) {
+            const double sine = std::fabs(denominator) / (len1 * len2);
+            (*sines)[p.contour] = std::min((*sines)[p.contour], sine);
+            (*sines)[q.contour] = std::min((*sines)[q.contour], sine);
+        }
         return;
     }
     // Parallel: only collinear edges that overlap meet.
@@ -148,9 +153,11 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
 
 } // namespace
 
-void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out)
+void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
+                    std::vector<double>* crossingSines)
 {
     out.clear();
+    if (crossingSines != nullptr) crossingSines->assign(polygon.contourEnds.size(), 1.0);
     std::vector<Edge> edges;
     // Per edge: index of the previous edge of its contour, for adjacency.
     std::vector<std::size_t> previous;
@@ -199,7 +206,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
-            Meet(edges, e, f, adjacent, cuts, involved);
+            Meet(edges, e, f, adjacent, cuts, involved, crossingSines);
         }
     }
 
