@@ -31,7 +31,9 @@ constexpr double kFlatteningTolerance = 1.0;
 // - where an edge crosses or touches another at an angle whose sine is below
 //   kSteepSine, the crossing point moves by the flattening's error over the
 //   sine; the contours there are flattened so finely that it moves no more
-//   than by kFlatteningTolerance / kSteepSine;
+//   than by kFlatteningTolerance / kSteepSine. Edges that pass within two
+//   tolerances of each other without meeting may meet on the exact curves
+//   (a fold): their contours are flattened at kFinestTolerance;
 // - a contour thinner on average than kThinWidths tolerances could have its
 //   sides merged or crossed by the flattening (a sliver vanishing, or
 //   turning inside out): it is flattened to a sixteenth of its width.
@@ -188,7 +190,7 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
 
     std::vector<BoundaryPiece> boundary;
     std::vector<double> sines;
-    FilledBoundary(polygon, boundary, &sines);
+    FilledBoundary(polygon, boundary, &sines, 2.0 * kFlatteningTolerance / 64.0);
     if (Refine(outline, ContourTolerances(polygon, sines), polygon)) FilledBoundary(polygon, boundary);
 
     DistanceGrid grid;

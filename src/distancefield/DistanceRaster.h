@@ -68,8 +68,10 @@ struct BoundaryPiece {
 // that gets per contour the smallest sine of the angle at which an edge of it
 // crosses or touches an edge it does not follow on from (1 where none does):
 // there a crossing point moves by the flattening's error over that sine.
+// Edges that do not meet but come within `touching` pixels of each other
+// count as touching at the sine 0.
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
-                    std::vector<double>* crossingSines = nullptr);
+                    std::vector<double>* crossingSines = nullptr, double touching = 0.0);
 
 // Writes grid.width * grid.height bytes, bottom row first, into `pixels`
 // (replaced): 128 + 127 * d / spread rounded, clamped to 1..255, where d is

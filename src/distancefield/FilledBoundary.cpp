@@ -106,8 +106,21 @@ int FilledSide(const WindingBands& winding, double ax, double ay, double bx, dou
 // and both contours are marked as meeting another edge. Adjacent edges of one
 // contour share an endpoint by construction; only a fold back along each
 // other counts for them.
+// Whether an end of either edge lies within `distance` of the other edge.
+bool NearerThan(const Edge& p, const Edge& q, double distance)
+{
+    auto near = [distance](const Edge& e, double x, double y) {
+        const double dx = e.bx - e.ax, dy = e.by - e.ay;
+        const double t = std::min(1.0, std::max(0.0, ((x - e.ax) * dx + (y - e.ay) * dy) / (dx * dx + dy * dy)));
+        const double ex = x - e.ax - t * dx, ey = y - e.ay - t * dy;
+        return ex * ex + ey * ey < distance * distance;
+    };
+    return near(p, q.ax, q.ay) || near(p, q.bx, q.by) || near(q, p.ax, p.ay) || near(q, p.bx, p.by);
+}
+
 void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adjacent,
-          std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines)
+          std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines,
+          double touching)
 {
     const Edge& p = edges[e];
     const Edge& q = edges[f];
@@ -122,7 +135,15 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
         const double t = Cross(wx, wy, d2x, d2y) / denominator;
         const double u = Cross(wx, wy, d1x, d1y) / denominator;
         const double slack = 1e-12;
-        if (t < -slack || t > 1 + slack || u < -slack || u > 1 + slack) return;
+        if (t < -slack || t > 1 + slack || u < -slack || u > 1 + slack) {
+            // Edges that pass nearer each other than the flattening's error
+            // may cross on the exact curves: a fold, or two curves touching.
+            if (sines != nullptr && NearerThan(p, q, touching)) {
+                (*sines)[p.contour] = 0.0;
+                (*sines)[q.contour] = 0.0;
+            }
+            return;
+        }
         if (t > kInterior && t < 1 - kInterior) cuts[e].push_back(t);
         if (u > kInterior && u < 1 - kInterior) cuts[f].push_back(u);
         involved[p.contour] = 1;
@@ -154,7 +175,7 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
 } // namespace
 
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
-                    std::vector<double>* crossingSines)
+                    std::vector<double>* crossingSines, double touching)
 {
     out.clear();
     if (crossingSines != nullptr) crossingSines->assign(polygon.contourEnds.size(), 1.0);
@@ -206,7 +227,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
-            Meet(edges, e, f, adjacent, cuts, involved, crossingSines);
+            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching);
         }
     }
 
