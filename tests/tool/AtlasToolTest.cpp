@@ -243,6 +243,28 @@ TEST_F(AtlasToolTest, GlyphIndicesAndShapedText)
     EXPECT_GT(shapedOnly, 0) << "the joining forms";
 }
 
+// A coverage atlas of a colour font keeps the colours: RGBA pages.
+TEST_F(AtlasToolTest, ColourGlyphsInACoverageAtlasAreInColour)
+{
+    const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    if (!VelquinTest::FileExists(emoji)) GTEST_SKIP() << emoji << " missing (Debian: fonts-noto-color-emoji)";
+    const ToolResult result =
+        Run({"atlas", "--font", emoji, "--size", "109", "--text", "\xF0\x9F\x98\x80", "--page-size", "256",
+             "-o", "emoji.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng page = DecodePng(folder / "emoji.png");
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.storedChannels, 4);
+    int coloured = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const std::uint8_t* p = page.At(x, y);
+            if (p[3] > 0 && (p[0] != p[1] || p[1] != p[2])) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 1000) << "the smiley in its colours";
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> arguments;

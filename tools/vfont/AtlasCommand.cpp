@@ -472,8 +472,55 @@ nlohmann::ordered_json Description(const Velquin::VGlyphAtlas& atlas, const Open
 
 // Everything written first, then put in place together. An atlas of nothing
 // but blank glyphs has no page; it still gets one, empty.
-void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<std::string>& pagePaths,
-                const std::string& jsonPath, const nlohmann::ordered_json& description, int pageSize)
+// The coverage pages of a font with colour glyphs as RGBA: each glyph in
+// its colours where FreeType gives them at the glyph's rectangle's size (the
+// premultiplied image made straight), every other glyph white with its
+// coverage as alpha.
+std::vector<Image> ColourPages(const Velquin::VGlyphAtlas& atlas, const ColorGlyphs& colour)
+{
+    std::vector<Image> images;
+    for (const Velquin::VGlyphAtlasPage& page : atlas.GetPages()) {
+        Image image;
+        image.width = page.width;
+        image.height = page.height;
+        image.channels = 4;
+        image.samples.assign(static_cast<std::size_t>(page.width) * page.height * 4, 0);
+        for (std::size_t k = 0; k < page.pixels.size(); ++k) {
+            const int x = static_cast<int>(k % static_cast<std::size_t>(page.width));
+            const int y = page.height - 1 - static_cast<int>(k / static_cast<std::size_t>(page.width));
+            std::uint8_t* out = &image.samples[4 * (static_cast<std::size_t>(y) * page.width + x)];
+            out[0] = out[1] = out[2] = 255;
+            out[3] = page.pixels[k];
+        }
+        images.push_back(std::move(image));
+    }
+    for (const Velquin::VAtlasGlyph& g : atlas.GetGlyphs()) {
+        ColorImage glyph;
+        if (g.page < 0 || !colour.Render(g.glyphIndex, glyph) || glyph.width != g.width || glyph.height != g.height) {
+            continue;
+        }
+        Image& image = images[static_cast<std::size_t>(g.page)];
+        const int top = image.height - (g.y + g.height); // the glyph's top row in the image
+        for (int row = 0; row < g.height; ++row) {
+            for (int column = 0; column < g.width; ++column) {
+                const std::uint8_t* in = &glyph.rgba[4 * (static_cast<std::size_t>(row) * glyph.width + column)];
+                std::uint8_t* out =
+                    &image.samples[4 * (static_cast<std::size_t>(top + row) * image.width + g.x + column)];
+                const int alpha = in[3];
+                for (int c = 0; c < 3; ++c) out[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>((in[c] * 255 + alpha / 2) / alpha);
+                out[3] = in[3];
+            }
+        }
+    }
+    return images;
+}
+
+// Everything written first, then put in place together. An atlas of nothing
+// but blank glyphs has no page; it still gets one, empty. colourPages, when
+// not empty, are written instead of the atlas's pages.
+void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<Image>& colourPages,
+                const std::vector<std::string>& pagePaths, const std::string& jsonPath,
+                const nlohmann::ordered_json& description, int pageSize)
 {
     const auto& pages = atlas.GetPages();
     Velquin::VGlyphAtlasPage blank;
@@ -487,7 +534,11 @@ void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<std::string
     std::vector<std::unique_ptr<OutputFile>> files;
     for (std::size_t p = 0; p < pagePaths.size(); ++p) {
         files.push_back(std::make_unique<OutputFile>(pagePaths[p]));
-        WritePng(PageImage(p < pages.size() ? pages[p] : blank), *files.back());
+        if (p < colourPages.size()) {
+            WritePng(colourPages[p], *files.back());
+        } else {
+            WritePng(PageImage(p < pages.size() ? pages[p] : blank), *files.back());
+        }
     }
     files.push_back(std::make_unique<OutputFile>(jsonPath));
     const std::string json = description.dump(1) + "\n";
@@ -507,8 +558,8 @@ int RunAtlas(const AtlasOptions& options)
     const int sizePx = opened.metrics.pixelHeight;
     const AtlasKind kind = KindOf(options, sizePx);
     const BareFace bare(opened.path, options.font.faceIndex);
-    if (kind.kind != Velquin::VGlyphAtlasKind::Coverage &&
-        ColorGlyphs(opened.path, options.font.faceIndex, opened.metrics.pixelWidth, sizePx).HasColor()) {
+    const ColorGlyphs colour(opened.path, options.font.faceIndex, opened.metrics.pixelWidth, sizePx);
+    if (kind.kind != Velquin::VGlyphAtlasKind::Coverage && colour.HasColor()) {
         throw ToolError(kExitUsage, opened.path + " has colour glyphs, which a distance field cannot hold: use "
                                                   "--type coverage");
     }
@@ -523,8 +574,9 @@ int RunAtlas(const AtlasOptions& options)
 
     const std::vector<std::string> pagePaths = PagePaths(options, stem, atlas->GetPages().size());
     const std::string jsonPath = stem + ".json";
-    WriteFiles(*atlas, pagePaths, jsonPath, Description(*atlas, opened, bare, options, kind, pagePaths),
-               options.pageSize);
+    const std::vector<Image> colourPages = colour.HasColor() ? ColourPages(*atlas, colour) : std::vector<Image>{};
+    WriteFiles(*atlas, colourPages, pagePaths, jsonPath,
+               Description(*atlas, opened, bare, options, kind, pagePaths), options.pageSize);
 
     std::cout << "vfont: wrote " << options.output;
     if (pagePaths.size() > 1) std::cout << " and " << pagePaths.size() - 1 << " more pages";
