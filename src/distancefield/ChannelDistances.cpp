@@ -10,11 +10,6 @@ namespace Velquin {
 
 namespace {
 
-int Clamped(double value, int low, int high)
-{
-    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
-}
-
 // The nearest piece of one channel so far at one pixel.
 struct Nearest {
     double squared;      // squared distance to it, pixels
@@ -26,33 +21,15 @@ struct Nearest {
 void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest,
            std::vector<double>& squaredAll)
 {
-    const double s = grid.spread;
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double lengthSquared = dx * dx + dy * dy;
     if (!(lengthSquared > 0.0)) return;
     const double inverseLengthSquared = 1.0 / lengthSquared;
     const double inverseLength = 1.0 / std::sqrt(lengthSquared);
-    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
-    const int firstRow = Clamped(std::ceil(low - s - 0.5), 0, grid.height);
-    const int lastRow = Clamped(std::floor(high + s - 0.5), -1, grid.height - 1);
     const unsigned channels = piece.channels;
-    for (int j = firstRow; j <= lastRow; ++j) {
+    ForEachRowInReach(ax, ay, dx, dy, grid, 0, grid.height, [&](int j, int firstColumn, int lastColumn) {
         const double y = j + 0.5;
-        double t0 = 0.0, t1 = 1.0;
-        if (dy != 0.0) {
-            t0 = (y - s - ay) / dy;
-            t1 = (y + s - ay) / dy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, 0.0);
-            t1 = std::min(t1, 1.0);
-            if (t0 > t1) continue;
-        }
-        const double above = std::max(0.0, std::max(low - y, y - high));
-        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
-        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
-        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
-        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
         Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
         double* rowAll = squaredAll.data() + static_cast<std::size_t>(j) * grid.width;
         const double py = y - ay;
@@ -93,7 +70,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
                 if (squared < n.squared - tie || candidate.squareness < n.squareness) n = candidate;
             }
         }
-    }
+    });
 }
 
 } // namespace

@@ -13,13 +13,6 @@ namespace Velquin {
 
 namespace {
 
-// A pixel index from a coordinate, clamped before the conversion so that a
-// piece far off the grid converts no out-of-range double.
-int Clamped(double value, int low, int high)
-{
-    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
-}
-
 struct Crossing {
     double x;
     int direction; // +1 for an edge going down, -1 going up
@@ -93,40 +86,19 @@ namespace {
 void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, int bandFirst, int bandRows,
                 std::vector<double>& squared)
 {
-    const double s = grid.spread;
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
-    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
-    const int firstRow = Clamped(std::ceil(low - s - 0.5), bandFirst, bandFirst + bandRows);
-    const int lastRow = Clamped(std::floor(high + s - 0.5), bandFirst - 1, bandFirst + bandRows - 1);
-    for (int j = firstRow; j <= lastRow; ++j) {
-        const double y = j + 0.5;
-        double t0 = 0.0, t1 = 1.0;
-        if (dy != 0.0) {
-            t0 = (y - s - ay) / dy;
-            t1 = (y + s - ay) / dy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, 0.0);
-            t1 = std::min(t1, 1.0);
-            if (t0 > t1) continue;
-        }
-        // A pixel within s of the piece is within s of a point of the piece
-        // at least `above` away vertically, so at most `reach` away across.
-        const double above = std::max(0.0, std::max(low - y, y - high));
-        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
-        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
-        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
-        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
+    ForEachRowInReach(ax, ay, dx, dy, grid, bandFirst, bandRows, [&](int j, int firstColumn, int lastColumn) {
         double* row = squared.data() + static_cast<std::size_t>(j - bandFirst) * grid.width;
-        const double py = y - ay;
+        const double py = j + 0.5 - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
             const double px = i + 0.5 - ax;
             const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) * inverseLength));
             const double ex = px - t * dx, ey = py - t * dy;
             row[i] = std::min(row[i], ex * ex + ey * ey);
         }
-    }
+    });
 }
 
 // The single-channel field from the boundary already found.

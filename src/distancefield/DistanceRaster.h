@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velquin {
@@ -87,6 +88,47 @@ void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& 
 // The same from the boundary FilledBoundary gave for the polygon.
 void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
                             const DistanceGrid& grid, std::vector<std::uint8_t>& pixels);
+
+// A pixel index from a coordinate, clamped before the conversion so that a
+// piece far off the grid converts no out-of-range double.
+inline int Clamped(double value, int low, int high)
+{
+    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
+}
+
+// The pixels a piece can reach within the spread, row by row: for the piece
+// from (ax, ay) by (dx, dy) (pixels, relative to the grid's origin), calls
+// visit(j, firstColumn, lastColumn) for each row j of [bandFirst, bandFirst
+// + bandRows) within the spread of it, with the columns within the spread of
+// the part of the piece near that row (firstColumn > lastColumn for none).
+template <class Visit>
+void ForEachRowInReach(double ax, double ay, double dx, double dy, const DistanceGrid& grid, int bandFirst,
+                       int bandRows, Visit visit)
+{
+    const double s = grid.spread;
+    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
+    const int firstRow = Clamped(std::ceil(low - s - 0.5), bandFirst, bandFirst + bandRows);
+    const int lastRow = Clamped(std::floor(high + s - 0.5), bandFirst - 1, bandFirst + bandRows - 1);
+    for (int j = firstRow; j <= lastRow; ++j) {
+        const double y = j + 0.5;
+        double t0 = 0.0, t1 = 1.0;
+        if (dy != 0.0) {
+            t0 = (y - s - ay) / dy;
+            t1 = (y + s - ay) / dy;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0);
+            t1 = std::min(t1, 1.0);
+            if (t0 > t1) continue;
+        }
+        // A pixel within s of the piece is within s of a point of the piece
+        // at least `above` away vertically, so at most `reach` away across.
+        const double above = std::max(0.0, std::max(low - y, y - high));
+        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
+        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
+        visit(j, Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width),
+              Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1));
+    }
+}
 
 // The byte of a pixel whose centre lies sqrt(squared) pixels from the
 // outline, inside or not; scale = 127 / spread.
