@@ -37,7 +37,7 @@ int ProvenSide(const double distance[4], double margin, double u, double v)
 // to test.
 bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
 {
-    constexpr int kLines = 4;
+    constexpr int kLines = 2;
     for (int direction = 0; direction < 2; ++direction) {
         for (int line = 0; line <= kLines; ++line) {
             const double across = static_cast<double>(line) / kLines;
