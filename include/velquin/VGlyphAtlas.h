@@ -83,8 +83,9 @@ public:
     // spread: pixels, for the distance-field kinds (ignored for coverage).
     // Throws std::invalid_argument for a null font, a pixel size
     // below 1, a negative padding, a page without room inside its padding, a
-    // page larger than 16384 pixels on a side, and for a distance field a
-    // spread that is not in (0, 256].
+    // page larger than 16384 pixels on a side, a kind that is none of the
+    // four, and for the distance-field kinds a spread that is not in
+    // (0, 256].
     VGlyphAtlas(const std::shared_ptr<VFontFT>& font, int pixelSize, VGlyphAtlasKind kind,
                 float spread, int pageWidth, int pageHeight, int padding);
     VGlyphAtlas(VGlyphAtlas&& other) noexcept;

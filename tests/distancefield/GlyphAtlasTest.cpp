@@ -263,6 +263,9 @@ TEST(GlyphAtlasArgumentsTest, BadArgumentsThrowWithTheReason)
          "VGlyphAtlas: the spread must be more than 0 and at most 256 pixels"},
         {font, 16, VGlyphAtlasKind::DistanceField, -2, 64, 64, 1,
          "VGlyphAtlas: the spread must be more than 0 and at most 256 pixels"},
+        {font, 16, VGlyphAtlasKind::Msdf, 300, 64, 64, 1,
+         "VGlyphAtlas: the spread must be more than 0 and at most 256 pixels"},
+        {font, 16, static_cast<VGlyphAtlasKind>(9), 2, 64, 64, 1, "VGlyphAtlas: unknown kind"},
     };
     for (const Case& c : cases) {
         try {
