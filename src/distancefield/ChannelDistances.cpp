@@ -18,8 +18,7 @@ struct Nearest {
     bool line;
 };
 
-void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest,
-           std::vector<double>& squaredAll)
+void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
 {
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
@@ -31,7 +30,6 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
     ForEachRowInReach(ax, ay, dx, dy, grid, 0, grid.height, [&](int j, int firstColumn, int lastColumn) {
         const double y = j + 0.5;
         Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
-        double* rowAll = squaredAll.data() + static_cast<std::size_t>(j) * grid.width;
         const double py = y - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
             const double px = i + 0.5 - ax;
@@ -40,7 +38,6 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             const double tc = std::min(1.0, std::max(0.0, t));
             const double ex = px - tc * dx, ey = py - tc * dy;
             const double squared = ex * ex + ey * ey;
-            rowAll[i] = std::min(rowAll[i], squared);
             // Most pieces are further than the nearest of their channels
             // found so far: the rest of the work is done only for the others.
             const double tie = 2e-10 * squared + 1e-18;
@@ -67,7 +64,12 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
                     candidate.value = candidate.line ? static_cast<float>(cross * inverseLength)
                                                      : (cross < 0.0 ? -1.0f : 1.0f);
                 }
+                // The least squared distance is kept whichever piece wins a
+                // tie: every piece has two channels or three, so the least
+                // of a pixel's three is the single-channel field's, exactly.
+                const double least = std::min(n.squared, squared);
                 if (squared < n.squared - tie || candidate.squareness < n.squareness) n = candidate;
+                n.squared = least;
             }
         }
     });
@@ -82,11 +84,13 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
     const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
     const double s = grid.spread;
     std::vector<Nearest> nearest(count * 3, Nearest{s * s, 2.0f, 0.0f, false});
-    std::vector<double> squaredAll(count, s * s);
-    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest, squaredAll);
+    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest);
     const double scale = 127.0 / s;
     single.resize(count);
-    for (std::size_t k = 0; k < count; ++k) single[k] = EncodedDistance(squaredAll[k], inside[k] != 0, scale);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Nearest* n = &nearest[3 * k];
+        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), inside[k] != 0, scale);
+    }
     channels.resize(count * 3);
     for (std::size_t k = 0; k < count * 3; ++k) {
         const Nearest& n = nearest[k];
