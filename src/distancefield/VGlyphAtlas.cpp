@@ -189,8 +189,7 @@ struct VGlyphAtlas::State {
     bool Render(unsigned int glyphIndex, Rendered& out) const;
     void OpenPage();
     // Adds the glyphs of layout.glyphs[from...] the atlas has no entry for,
-    // as AddGlyphs; afterwards every glyph of the layout has a slot in
-    // entryOfGlyph.
+    // as AddGlyphs.
     void AddMissing(const VTextLayout& layout, std::size_t from);
     // Adds the glyphs asked for; failed[k] tells whether request k could not
     // be rendered. Throws std::invalid_argument, changing nothing, for a
@@ -372,7 +371,12 @@ void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vecto
         SetEntry(glyph.glyphIndex, static_cast<std::uint32_t>(glyphs.size()));
         glyphs.push_back(glyph);
     }
-    for (unsigned int glyphIndex : unrenderable) SetEntry(glyphIndex, kUnrenderable);
+    // Remembered only for indices the face has: the table is as long as the
+    // largest index in it, and an index from elsewhere may be any number.
+    const FT_Long glyphCount = VFontFTAccess::Impl(*font)->face->num_glyphs;
+    for (unsigned int glyphIndex : unrenderable) {
+        if (static_cast<FT_Long>(glyphIndex) < glyphCount) SetEntry(glyphIndex, kUnrenderable);
+    }
     for (std::size_t r = 0; r < requests.size(); ++r) {
         if (failed[r] || requests[r].character == 0) continue;
         VAtlasGlyph& glyph = glyphs[target[r]];
@@ -500,7 +504,7 @@ std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout)
             table = s.entryOfGlyph.data();
             tableSize = s.entryOfGlyph.size();
             glyphs = s.glyphs.data();
-            entry = table[laid.glyphIndex];
+            entry = laid.glyphIndex < tableSize ? table[laid.glyphIndex] : kNoEntry;
             if (entry >= kUnrenderable) continue;
         }
         const VAtlasGlyph& glyph = glyphs[entry];

@@ -303,6 +303,9 @@ TEST(GlyphAtlasGlyphIndexTest, CharactersAndIndicesShareOneEntry)
     const unsigned int b = font->LayOutText("B").glyphs.at(0).glyphIndex;
     VGlyphAtlas atlas(font, kPixelSize, VGlyphAtlasKind::Msdf, 4.0f, kPage, kPage, kPadding);
     EXPECT_EQ(atlas.AddGlyphs({a, a, 999999u}), std::vector<unsigned int>{999999u});
+    // An index far past the font's glyphs costs no table that long.
+    EXPECT_EQ(atlas.AddGlyphs({0xFFFFFFF0u}), std::vector<unsigned int>{0xFFFFFFF0u});
+    EXPECT_EQ(atlas.FindGlyph(0xFFFFFFF0u), nullptr);
     ASSERT_EQ(atlas.GetGlyphs().size(), 1u);
     EXPECT_EQ(atlas.FindGlyph(999999u), nullptr);
     const VAtlasGlyph* byIndex = atlas.FindGlyph(a);
@@ -379,6 +382,12 @@ TEST(GlyphAtlasPlaceTextTest, LayoutOfAnotherSizeIsRefused)
     VGlyphAtlas atlas(font, kPixelSize, VGlyphAtlasKind::Coverage, 0.0f, kPage, kPage, kPadding);
     EXPECT_THROW(atlas.PlaceText(layout), std::invalid_argument);
     EXPECT_THROW(atlas.PlaceText(Velquin::VTextLayout{}), std::invalid_argument);
+    // A layout put together by hand, with an index the font lacks: no quad.
+    Velquin::VTextLayout made;
+    made.pixelSize = static_cast<float>(kPixelSize);
+    made.glyphs.resize(1);
+    made.glyphs[0].glyphIndex = 0xFFFFFFF0u;
+    EXPECT_TRUE(atlas.PlaceText(made).empty());
     EXPECT_TRUE(atlas.GetGlyphs().empty());
 }
 
