@@ -15,18 +15,19 @@ namespace {
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-// The side a point of the cell (u, v in 0..1 from the bottom left) is
-// proven to lie on by the corners' distances (pixels, signed, bottom left,
-// bottom right, top left, top right): a point nearer a corner than its
-// distance lies on its side. 0 where no corner proves it.
-int ProvenSide(const double distance[4], double margin, double u, double v)
+// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
+// to lie inside (or with `inside` false, outside) by the corners' distances
+// (pixels, signed, bottom left, bottom right, top left, top right): a point
+// nearer a corner than its distance lies on its side.
+bool ProvenOn(bool inside, const double distance[4], double margin, double u, double v)
 {
     for (int k = 0; k < 4; ++k) {
+        if ((distance[k] > 0.0) != inside) continue;
         const double gx = (k & 1) - u, gy = (k >> 1) - v;
         const double clear = std::fabs(distance[k]) - margin;
-        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return distance[k] > 0 ? 1 : -1;
+        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return true;
     }
-    return 0;
+    return false;
 }
 
 // Whether the bilinear median over the cell with the given corner pixels
@@ -63,11 +64,10 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
             for (int k = 0; k < points; ++k) {
                 const double t = at[k];
                 const double u = direction == 0 ? t : across, v = direction == 0 ? across : t;
-                const int side = ProvenSide(distance, margin, u, v);
-                if (side == 0) continue;
                 const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
                                         start[2] + (end[2] - start[2]) * t);
-                if ((m > 128.0) != (side > 0)) return false;
+                // Wrong where a corner proves the other side.
+                if (ProvenOn(!(m > 128.0), distance, margin, u, v)) return false;
             }
         }
     }
