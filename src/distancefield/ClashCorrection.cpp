@@ -88,6 +88,18 @@ std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
     return static_cast<std::uint8_t>(bits);
 }
 
+// Whether a cell's corners (their flags and-ed together and or-ed together)
+// settle its median without a look inside: channels all on one side at all
+// four corners keep the median there over the whole cell; two channels that
+// follow the single-channel field at all four keep it to that field's
+// reconstruction.
+bool Settled(unsigned all, unsigned any)
+{
+    if ((any & 7u) == 0 || (all & 7u) == 7u) return true;
+    const unsigned following = all >> 3;
+    return following == 3u || following == 5u || following == 6u || following == 7u;
+}
+
 void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
                     std::vector<std::uint8_t>& channels)
 {
@@ -115,14 +127,10 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
         const std::size_t at[4] = {static_cast<std::size_t>(j) * width + i, static_cast<std::size_t>(j) * width + i + 1,
                                    static_cast<std::size_t>(j + 1) * width + i,
                                    static_cast<std::size_t>(j + 1) * width + i + 1};
-        const unsigned all = flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]];
-        const unsigned any = flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]];
-        // Channels all on one side at all four corners keep the median there
-        // over the whole cell; two channels that follow the single-channel
-        // field at all four keep it to that field's reconstruction.
-        if ((any & 7u) == 0 || (all & 7u) == 7u) return false;
-        const unsigned following = all >> 3;
-        if (following == 3u || following == 5u || following == 6u || following == 7u) return false;
+        if (Settled(flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]],
+                    flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]])) {
+            return false;
+        }
         const std::uint8_t* corners[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
                                           &channels[3 * at[3]]};
         double distance[4];
@@ -139,7 +147,12 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
         }
     };
     for (int j = 0; j + 1 < height; ++j) {
+        const std::uint8_t* below = flags.data() + static_cast<std::size_t>(j) * width;
+        const std::uint8_t* above = below + width;
         for (int i = 0; i + 1 < width; ++i) {
+            if (Settled(below[i] & below[i + 1] & above[i] & above[i + 1], below[i] | below[i + 1] | above[i] | above[i + 1])) {
+                continue;
+            }
             if (clashes(i, j)) correctCell(i, j);
         }
     }
