@@ -18,6 +18,10 @@ struct Nearest {
     bool line;
 };
 
+// Squared distances within this factor of each other are a tie: the ends of
+// two pieces at one point, measured along different directions.
+constexpr double kTie = 1.0 + 2e-10;
+
 void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
 {
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
@@ -40,14 +44,13 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             const double squared = ex * ex + ey * ey;
             // Most pieces are further than the nearest of their channels
             // found so far: the rest of the work is done only for the others.
-            const double tie = 2e-10 * squared + 1e-18;
             Nearest* cell = row + static_cast<std::size_t>(i) * 3;
             bool measured = false;
             Nearest candidate{squared, 0.0f, 0.0f, false};
             for (unsigned c = 0; c < 3; ++c) {
                 if (!(channels & (1u << c))) continue;
                 Nearest& n = cell[c];
-                if (squared > n.squared + tie) continue;
+                if (squared > n.squared * kTie) continue;
                 if (!measured) {
                     measured = true;
                     // Beside the piece the centre is squarely beside it;
@@ -68,7 +71,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
                 // tie: every piece has two channels or three, so the least
                 // of a pixel's three is the single-channel field's, exactly.
                 const double least = std::min(n.squared, squared);
-                if (squared < n.squared - tie || candidate.squareness < n.squareness) n = candidate;
+                if (squared * kTie < n.squared || candidate.squareness < n.squareness) n = candidate;
                 n.squared = least;
             }
         }

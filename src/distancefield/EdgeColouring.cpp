@@ -17,11 +17,19 @@ namespace {
 // single-channel field's rounding of the corner stays far under 1/8 pixel.
 constexpr double kCornerTurn = 0.14;
 
-// The turn from direction (ux, uy) to (vx, vy), radians, positive to the left.
+// How far the direction turns from piece u to piece v, radians, 0 to pi:
+// atan2 of the cross and dot products by a polynomial (within 2e-4 radian,
+// ample for telling corners; a fifth of the library call's instructions).
 double Turn(const ColouredPiece& u, const ColouredPiece& v)
 {
     const double ux = u.bx - u.ax, uy = u.by - u.ay, vx = v.bx - v.ax, vy = v.by - v.ay;
-    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    const double across = std::fabs(ux * vy - uy * vx), along = ux * vx + uy * vy;
+    const double small = std::min(across, std::fabs(along)), large = std::max(across, std::fabs(along));
+    if (!(large > 0.0)) return 0.0;
+    const double a = small / large, a2 = a * a;
+    double angle = ((-0.0464964749 * a2 + 0.15931422) * a2 - 0.327622764) * a2 * a + a;
+    if (across > std::fabs(along)) angle = 1.5707963267948966 - angle;
+    return along < 0.0 ? 3.141592653589793 - angle : angle;
 }
 
 struct Oriented {
