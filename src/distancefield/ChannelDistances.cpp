@@ -90,21 +90,19 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
     for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest);
     const double scale = 127.0 / s;
     single.resize(count);
+    channels.resize(count * 3);
     for (std::size_t k = 0; k < count; ++k) {
         const Nearest* n = &nearest[3 * k];
-        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), inside[k] != 0, scale);
-    }
-    channels.resize(count * 3);
-    for (std::size_t k = 0; k < count * 3; ++k) {
-        const Nearest& n = nearest[k];
-        double v = 0.0;
-        if (n.squareness > 1.5f) {
-            v = inside[k / 3] ? 255.0 : 1.0;
-        } else {
-            const double d = n.line ? static_cast<double>(n.value) : n.value * std::sqrt(n.squared);
-            v = std::floor(128.5 + d * scale);
+        const bool in = inside[k] != 0;
+        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), in, scale);
+        for (int c = 0; c < 3; ++c) {
+            double v = in ? 255.0 : 1.0;
+            if (!(n[c].squareness > 1.5f)) {
+                const double d = n[c].line ? static_cast<double>(n[c].value) : n[c].value * std::sqrt(n[c].squared);
+                v = std::floor(128.5 + d * scale);
+            }
+            channels[3 * k + c] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
         }
-        channels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
     }
 }
 

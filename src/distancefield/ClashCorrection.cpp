@@ -83,7 +83,7 @@ std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
     unsigned bits = 0;
     for (int c = 0; c < 3; ++c) {
         if (p[c] > 128) bits |= 1u << c;
-        if (std::abs(p[c] - single) <= 1) bits |= 8u << c;
+        if (static_cast<unsigned>(p[c] - single + 1) <= 2u) bits |= 8u << c; // within one byte
     }
     return static_cast<std::uint8_t>(bits);
 }
