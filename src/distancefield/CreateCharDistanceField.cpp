@@ -59,7 +59,7 @@ std::vector<double> ContourTolerances(const DistancePolygon& polygon, const std:
             const DistancePolygon::Point& a = polygon.points[i];
             const DistancePolygon::Point& b = polygon.points[i + 1 < end ? i + 1 : start];
             area += a.x * b.y - b.x * a.y;
-            perimeter += std::hypot(b.x - a.x, b.y - a.y);
+            perimeter += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); // pixels: no overflow
         }
         // Pixels; a strip of length L and width w has area L w and perimeter
         // about 2 L. Two points enclose nothing: a sliver its flattening
