@@ -31,6 +31,14 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
     const double inverseLengthSquared = 1.0 / lengthSquared;
     const double inverseLength = 1.0 / std::sqrt(lengthSquared);
     const unsigned channels = piece.channels;
+    // The piece's first, second and last channel (the last is the second
+    // for a piece of two), for the test that turns most pixels away.
+    unsigned list[3] = {0, 0, 0}, count = 0;
+    for (unsigned c = 0; c < 3; ++c) {
+        if (channels & (1u << c)) list[count++] = c;
+    }
+    if (count == 0) return;
+    const unsigned first = list[0], second = list[count > 1 ? 1 : 0], last = list[count - 1];
     ForEachRowInReach(ax, ay, dx, dy, grid, 0, grid.height, [&](int j, int firstColumn, int lastColumn) {
         const double y = j + 0.5;
         Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
@@ -45,6 +53,10 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             // Most pieces are further than the nearest of their channels
             // found so far: the rest of the work is done only for the others.
             Nearest* cell = row + static_cast<std::size_t>(i) * 3;
+            if (squared > cell[first].squared * kTie && squared > cell[second].squared * kTie &&
+                squared > cell[last].squared * kTie) {
+                continue;
+            }
             bool measured = false;
             Nearest candidate{squared, 0.0f, 0.0f, false};
             for (unsigned c = 0; c < 3; ++c) {
