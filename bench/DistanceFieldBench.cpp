@@ -1,15 +1,20 @@
 // CreateCharDistanceField against FreeType's own distance-field renderers:
 // `sdf` (from the outline) and `bsdf` (from the rendered coverage bitmap),
-// every printable ASCII character at 48 px with a spread of 8.
+// every printable ASCII character at 48 px with a spread of 8. The
+// multi-channel field against the single-channel one (spread 4), and quads
+// for laid-out text from an atlas that holds its glyphs.
 #include "BenchRegistry.h"
 
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
+#include <velquin/VGlyphAtlas.h>
 
 #include FT_MODULE_H
 
-#include <string>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace VelquinBench {
 namespace {
@@ -90,11 +95,101 @@ void BareBsdf(benchmark::State& state, const BenchFont& font)
     BareRenderer(state, font, "bsdf", FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER);
 }
 
+// The glyph indices of the printable ASCII characters.
+std::vector<unsigned int> AsciiGlyphs(const BenchFont& font)
+{
+    FaceHandle face = OpenBareFace(font);
+    std::vector<unsigned int> glyphs;
+    for (wchar_t character : AsciiCharacters()) {
+        glyphs.push_back(FT_Get_Char_Index(face.get(), static_cast<FT_ULong>(character)));
+    }
+    return glyphs;
+}
+
+constexpr float kMultiChannelSpread = 4.0f;
+
+void FieldOfType(benchmark::State& state, const BenchFont& font, Velquin::VDistanceFieldType type)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    const Velquin::VFontFT& handle = *opened;
+    const std::vector<unsigned int> glyphs = AsciiGlyphs(font);
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (unsigned int glyph : glyphs) {
+            benchmark::DoNotOptimize(handle.CreateGlyphDistanceField(glyph, kMultiChannelSpread, type));
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(glyphs.size()));
+}
+
+void Msdf(benchmark::State& state, const BenchFont& font)
+{
+    FieldOfType(state, font, Velquin::VDistanceFieldType::Msdf);
+}
+
+void Sdf(benchmark::State& state, const BenchFont& font)
+{
+    FieldOfType(state, font, Velquin::VDistanceFieldType::Sdf);
+}
+
+const std::string kParagraph =
+    "Typography is the art and technique of arranging type to make written language legible, "
+    "readable and appealing when displayed. AVATAR, WAVE, To, Ty and Yo are kerned; office, fluffy and "
+    "affine take ligatures where the font has them. Sphinx of black quartz, judge my vow.";
+
+// PlaceText on an atlas that holds the paragraph's glyphs already: the cost
+// a frame pays per glyph. Against it, the least any such call does: one pass
+// over the glyphs writing a quad each from a table lookup.
+void PlaceText(benchmark::State& state, const BenchFont& font)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    const Velquin::VTextLayout layout = opened->LayOutText(kParagraph);
+    Velquin::VGlyphAtlas atlas(opened, static_cast<int>(layout.pixelSize), Velquin::VGlyphAtlasKind::Msdf,
+                               kMultiChannelSpread, 1024, 1024, 2);
+    atlas.PlaceText(layout);
+    for (auto _ : state) {
+        const CountedPass counted;
+        benchmark::DoNotOptimize(atlas.PlaceText(layout));
+    }
+    SetItemsPerPass(state, static_cast<double>(layout.glyphs.size()));
+}
+
+void BareQuads(benchmark::State& state, const BenchFont& font)
+{
+    Velquin::VFontLibraryFT library;
+    std::shared_ptr<Velquin::VFontFT> opened = OpenLibraryFont(library, font);
+    const Velquin::VTextLayout layout = opened->LayOutText(kParagraph);
+    unsigned int largest = 0;
+    for (const Velquin::VLaidOutGlyph& glyph : layout.glyphs) largest = std::max(largest, glyph.glyphIndex);
+    const std::vector<Velquin::VAtlasGlyph> table(largest + 1);
+    for (auto _ : state) {
+        const CountedPass counted;
+        std::vector<Velquin::VGlyphQuad> quads(layout.glyphs.size());
+        for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
+            const Velquin::VLaidOutGlyph& laid = layout.glyphs[k];
+            const Velquin::VAtlasGlyph& glyph = table[laid.glyphIndex];
+            const float x0 = laid.x / 64 + glyph.offsetX, y0 = laid.y / 64 + glyph.offsetY;
+            quads[k] = {k, glyph.page, x0, y0, x0 + static_cast<float>(glyph.width),
+                        y0 + static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1};
+        }
+        benchmark::DoNotOptimize(quads.data());
+    }
+    SetItemsPerPass(state, static_cast<double>(layout.glyphs.size()));
+}
+
 const bool registered = [] {
     for (const BenchFont& font : DistanceFieldFonts()) {
         RegisterPair("sdf", font, "library", Library);
         RegisterPair("sdf", font, "bare", BareSdf);
         RegisterPair("sdf_bsdf", font, "peer", BareBsdf);
+    }
+    for (const BenchFont& font : InstalledFonts()) {
+        RegisterPair("msdf", font, "library", Msdf);
+        RegisterPair("msdf", font, "bare", Sdf);
+        RegisterPair("place_text", font, "library", PlaceText);
+        RegisterPair("place_text", font, "bare", BareQuads);
     }
     return true;
 }();

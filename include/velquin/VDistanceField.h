@@ -6,11 +6,22 @@
 
 namespace Velquin {
 
-// The signed distance field of one character, one byte per pixel.
+// The kinds of distance field:
+// - Sdf: one channel, the signed distance to the outline.
+// - Msdf: three channels (red, green, blue), each the signed distance to a
+//   subset of the outline's edges chosen by colouring them so that two edges
+//   meeting at a corner share at most one channel. The median of the three
+//   keeps corners sharp when the field is sampled bilinearly and magnified:
+//   median(r, g, b) is the value a shader compares with 128.
+// - Mtsdf: Msdf's three channels and Sdf's field as the fourth (alpha).
+enum class VDistanceFieldType { Sdf, Msdf, Mtsdf };
+
+// The signed distance field of one character, `channels` bytes per pixel.
 //
-// pixels: width * height bytes, rows bottom-up with no padding, so the pixel
-// at column x (from the left) and row y (from the bottom) is at
-// y * width + x. A byte v encodes the signed distance from the pixel's centre
+// pixels: width * height * channels bytes, interleaved per pixel, rows
+// bottom-up with no padding, so channel c of the pixel at column x (from the
+// left) and row y (from the bottom) is at (y * width + x) * channels + c.
+// A byte v encodes the signed distance from the pixel's centre
 // to the outline, (v - 128) / 127 * spread pixels: 128 on the outline, above
 // inside the filled area (non-zero winding), below outside; distances beyond
 // the spread are clamped, so v is 1..255.
@@ -32,6 +43,7 @@ struct VDistanceField {
     int advance = 0;
     float preciseAdvance = 0.0f;
     float spread = 0.0f; // pixels: the distance that byte 255 (and 1) stands for
+    int channels = 1;    // 1 (Sdf), 3 (Msdf) or 4 (Mtsdf)
 
     bool IsBlank() const { return pixels.empty(); }
     // The signed distance in pixels that byte v stands for.

@@ -30,8 +30,8 @@ class VFontFTImpl;
 //   need no open font), CharTo3DSolid with a VSolidStyle (bevels, texture
 //   coordinates, faces and sides apart);
 // - bitmaps and distance fields: CreateCharBitmap, CreateGlyphBitmap (also
-//   at a fraction of a pixel),
-//   CreateCharDistanceField, CreateGlyphDistanceField;
+//   at a fraction of a pixel), CreateCharDistanceField,
+//   CreateGlyphDistanceField (single- and multi-channel);
 // - text: LayOutText (also with a VTextStyle: wrapping, alignment, spacing,
 //   features, language, direction), TextTo3DMesh, TextTo3DSolid (each also
 //   with a VTextStyle), TextTo3DSolid with a VSolidStyle.
@@ -264,13 +264,31 @@ public:
     // filled region's boundary. spread: pixels, the distance byte 255 stands
     // for and the padding on every side (rounded up). Anew on every call;
     // Microsoft Symbol fonts are looked up as in CreateCharBitmap. Returns
-    // null when the glyph cannot be loaded as an outline (a bitmap-only font).
-    // Throws std::invalid_argument for a spread not in (0, 256], and
-    // std::length_error for a field wider or taller than INT_MAX pixels.
+    // null when the glyph cannot be loaded as an outline, and for every glyph
+    // of a face without outlines (a bitmap-only font, also an sfnt with
+    // bitmap strikes only, which FreeType loads as empty outlines).
+    // Working memory: at most 3 bytes a pixel beyond the record. Throws
+    // std::invalid_argument for a spread not in (0, 256], and
+    // std::length_error for a field wider or taller than INT_MAX pixels or
+    // of more than PTRDIFF_MAX / 4 pixels (record and working memory would
+    // not fit the address space: on a 32-bit build, about 536 million pixels).
     std::shared_ptr<VDistanceField> CreateCharDistanceField(wchar_t character, float spread) const;
     // The same for a glyph by its index in the face (0 is the missing glyph),
     // as text layout gives them; null for an index the face does not have.
     std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread) const;
+    // The glyph's field of the given type (see VDistanceFieldType): Sdf is
+    // the field above; Msdf's three channels have a median with the sign of
+    // the exact field at every pixel centre more than half a pixel from the
+    // outline, and sampled bilinearly and magnified keep corners sharp;
+    // Mtsdf adds Sdf's field as the fourth channel. Null as above: a face
+    // without outlines gives null from every distance-field call. Msdf and
+    // Mtsdf take up to about 90 bytes a pixel of working memory. Throws
+    // std::invalid_argument for a spread not in (0, 256] or a type that is
+    // none of the three; std::length_error as above for Sdf, and for Msdf
+    // and Mtsdf for a field of more than PTRDIFF_MAX / 96 pixels (on a
+    // 32-bit build, about 22 million).
+    std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread,
+                                                             VDistanceFieldType type) const;
 
     // ---- Text ------------------------------------------------------------------
 

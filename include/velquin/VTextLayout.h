@@ -40,6 +40,7 @@ struct VTextLayout {
     std::vector<VLaidOutGlyph> glyphs;   // line by line, visual (left-to-right) order within each
     std::vector<VTextLine> lines;        // at least one, also for empty text
     vqk::AxisAlignedBox box;             // of the pen's travel and the glyphs' ink, 26.6 units, z = 0
+    float pixelSize = 0;                 // the font's pixel size (pixels per em) it was laid out at
 };
 
 // A glyph of a whole-string mesh or solid: where its share of the caller's

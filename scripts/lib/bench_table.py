@@ -75,6 +75,11 @@ PAIRS = [
     ("sdf_bsdf", "char", None,
      "FreeType's bsdf renderer (FT_LOAD_RENDER, then FT_RENDER_MODE_SDF on the bitmap) vs its sdf "
      "renderer, the same characters"),
+    ("msdf", "glyph", {"*": 2.5},
+     "CreateGlyphDistanceField of type Msdf (spread 4) vs the same call of type Sdf; printable ASCII"),
+    ("place_text", "glyph", None,
+     "PlaceText on an atlas holding the paragraph's glyphs (target <= 50 instructions per glyph) vs "
+     "one loop writing a quad per glyph from a table"),
 ]
 # Peers set against another pair's bare side.
 PEER_OF = {"mesh_glu": "mesh", "sdf_bsdf": "sdf"}
@@ -86,6 +91,7 @@ CACHE_TARGET_NS = 15.0
 INSTRUCTION_TARGETS = {"layout", "layout_mixed", "layout_wrap", "layout_wrap_arabic", "smooth_first",
                        "bitmap", "mesh", "mesh_smooth", "mesh_many_contours", "solid_many_contours"}
 INSTRUCTION_TARGETS |= {"layout_fallbacks", "text_mesh", "solid_bevel"}
+INSTRUCTION_TARGETS |= {"msdf"}
 FONT_ORDER = ["DejaVuSans", "TeXGyreTermes", "TeXGyreHeros"]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 

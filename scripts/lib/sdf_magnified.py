@@ -6,54 +6,20 @@ gray PNG at OUT.
     sdf_magnified.py WORK CHARACTER OUT
 """
 
-import json, struct, sys, zlib
+import json, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_io import read_png, write_png  # noqa: E402
 
 work, character, out = sys.argv[1], sys.argv[2], sys.argv[3]
 SCALE = 8
-
-def read_png(path):
-    """Gray + alpha, 8 bits, not interlaced (as vfont writes): the gray rows, top first."""
-    data = open(path, "rb").read()
-    pos, chunks = 8, {}
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunks.setdefault(kind, b"")
-        chunks[kind] += data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-    width, height, depth, color = struct.unpack(">IIBB", chunks[b"IHDR"][:10])
-    assert depth == 8 and color == 4, "expected 8-bit gray + alpha"
-    raw, bpp, stride = zlib.decompress(chunks[b"IDAT"]), 2, 2 * width
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = previous[i], previous[i - bpp] if i >= bpp else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line[0::2])
-        previous = line
-    return width, height, rows
-
-def write_png(path, width, height, gray):
-    raw = b"".join(b"\0" + bytes(gray[y * width:(y + 1) * width]) for y in range(height))
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    open(path, "wb").write(png)
 
 def glyph_of(name):
     description = json.load(open(f"{work}/{name}.json"))
     size = description["atlas"]["size"]
     glyph = next(g for g in description["glyphs"] if g["unicode"] == ord(character))
-    width, height, rows = read_png(f"{work}/{description['pages'][glyph.get('page', 0)]}")
-    return description, size, glyph, height, rows
+    width, height, channels, rows = read_png(f"{work}/{description['pages'][glyph.get('page', 0)]}")
+    return description, size, glyph, height, [row[0::channels] for row in rows]
 
 sdf, size, sg, sdf_height, sdf_rows = glyph_of("sdf")
 cov, _, cg, cov_height, cov_rows = glyph_of("coverage")

@@ -3,29 +3,26 @@
 // filled region's boundary, each stamped over the pixels within the spread.
 
 #include "distancefield/DistanceRaster.h"
+#include "distancefield/MultiChannel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velquin {
 
 namespace {
-
-// A pixel index from a coordinate, clamped before the conversion so that a
-// piece far off the grid converts no out-of-range double.
-int Clamped(double value, int low, int high)
-{
-    return static_cast<int>(std::min(static_cast<double>(high), std::max(static_cast<double>(low), value)));
-}
 
 struct Crossing {
     double x;
     int direction; // +1 for an edge going down, -1 going up
 };
 
-// Per pixel: whether its centre has a non-zero winding number. Every edge
-// adds one crossing to each row whose centre line lies in its half-open
-// y range [low, high); a row then sums the crossings left of each centre.
+} // namespace
+
+// Every edge adds one crossing to each row whose centre line lies in its
+// half-open y range [low, high); a row then sums the crossings left of each
+// centre.
 void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::vector<char>& inside)
 {
     const int width = grid.width, height = grid.height;
@@ -79,43 +76,55 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
     }
 }
 
+namespace {
+
 // Lowers each pixel's squared distance to that of the piece where the piece
-// is nearer. Only rows within the spread of the piece, and in each row only
-// the columns within the spread of the part of the piece near that row.
-void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vector<double>& squared)
+// is nearer, over the band of rows [bandFirst, bandFirst + bandRows) whose
+// squared distances `squared` holds (row bandFirst first). Only rows within
+// the spread of the piece, and in each row only the columns within the
+// spread of the part of the piece near that row.
+void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, int bandFirst, int bandRows,
+                std::vector<double>& squared)
 {
-    const double s = grid.spread;
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
     const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
     const double inverseLength = 1.0 / (dx * dx + dy * dy);
-    const double low = std::min(ay, ay + dy), high = std::max(ay, ay + dy);
-    const int firstRow = Clamped(std::ceil(low - s - 0.5), 0, grid.height);
-    const int lastRow = Clamped(std::floor(high + s - 0.5), -1, grid.height - 1);
-    for (int j = firstRow; j <= lastRow; ++j) {
-        const double y = j + 0.5;
-        double t0 = 0.0, t1 = 1.0;
-        if (dy != 0.0) {
-            t0 = (y - s - ay) / dy;
-            t1 = (y + s - ay) / dy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, 0.0);
-            t1 = std::min(t1, 1.0);
-            if (t0 > t1) continue;
-        }
-        // A pixel within s of the piece is within s of a point of the piece
-        // at least `above` away vertically, so at most `reach` away across.
-        const double above = std::max(0.0, std::max(low - y, y - high));
-        const double reach = std::sqrt(std::max(0.0, s * s - above * above));
-        const double x0 = ax + dx * t0, x1 = ax + dx * t1;
-        const int firstColumn = Clamped(std::ceil(std::min(x0, x1) - reach - 0.5), 0, grid.width);
-        const int lastColumn = Clamped(std::floor(std::max(x0, x1) + reach - 0.5), -1, grid.width - 1);
-        double* row = squared.data() + static_cast<std::size_t>(j) * grid.width;
-        const double py = y - ay;
+    ForEachRowInReach(ax, ay, dx, dy, grid, bandFirst, bandRows, [&](int j, int firstColumn, int lastColumn) {
+        double* row = squared.data() + static_cast<std::size_t>(j - bandFirst) * grid.width;
+        const double py = j + 0.5 - ay;
         for (int i = firstColumn; i <= lastColumn; ++i) {
             const double px = i + 0.5 - ax;
             const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) * inverseLength));
             const double ex = px - t * dx, ey = py - t * dy;
             row[i] = std::min(row[i], ex * ex + ey * ey);
+        }
+    });
+}
+
+// The single-channel field from the boundary already found.
+void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePolygon& polygon,
+                   const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
+{
+    const std::size_t width = static_cast<std::size_t>(grid.width);
+    const std::size_t count = width * static_cast<std::size_t>(grid.height);
+    const double s = grid.spread;
+    std::vector<char> inside;
+    InsideMask(polygon, grid, inside);
+    pixels.resize(count);
+    // The squared distances a quarter of the rows at a time (8 bytes a
+    // pixel), so that with the inside mask (1) the working memory stays
+    // within 3 bytes a pixel; each band meets every piece, which costs a
+    // few instructions a piece for the bands it misses.
+    const int bandRows = std::max(1, grid.height / 4);
+    std::vector<double> squared;
+    const double scale = 127.0 / s;
+    for (int bandFirst = 0; bandFirst < grid.height; bandFirst += bandRows) {
+        const int rows = std::min(bandRows, grid.height - bandFirst);
+        squared.assign(width * static_cast<std::size_t>(rows), s * s);
+        for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, bandFirst, rows, squared);
+        const std::size_t offset = width * static_cast<std::size_t>(bandFirst);
+        for (std::size_t k = 0; k < squared.size(); ++k) {
+            pixels[offset + k] = EncodedDistance(squared[k], inside[offset + k] != 0, scale);
         }
     }
 }
@@ -125,21 +134,49 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, std::vecto
 void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
                             std::vector<std::uint8_t>& pixels)
 {
-    const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
-    const double s = grid.spread;
     std::vector<BoundaryPiece> boundary;
     FilledBoundary(polygon, boundary);
-    std::vector<double> squared(count, s * s);
-    for (const BoundaryPiece& piece : boundary) StampPiece(piece, grid, squared);
+    SingleChannel(boundary, polygon, grid, pixels);
+}
+
+void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                            const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
+{
+    SingleChannel(boundary, polygon, grid, pixels);
+}
+
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
+                                std::vector<std::uint8_t>& pixels)
+{
+    std::vector<BoundaryPiece> boundary;
+    FilledBoundary(polygon, boundary);
+    RasteriseMultiChannelField(polygon, boundary, grid, channelCount, pixels);
+}
+
+void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                                const DistanceGrid& grid, int channelCount, std::vector<std::uint8_t>& pixels)
+{
     std::vector<char> inside;
     InsideMask(polygon, grid, inside);
-
-    pixels.resize(count);
-    const double scale = 127.0 / s;
+    double extent = 1.0;
+    for (const DistancePolygon::Point& p : polygon.points) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+    std::vector<ColouredPiece> coloured;
+    ColourBoundary(boundary, 1e-9 * extent, coloured);
+    std::vector<std::uint8_t> channels;
+    std::vector<std::uint8_t> single;
+    RasteriseChannels(coloured, grid, inside, single, channels);
+    CorrectClashes(grid, single, channels);
+    if (channelCount == 3) {
+        pixels = std::move(channels);
+        return;
+    }
+    const std::size_t count = single.size();
+    pixels.resize(count * 4);
     for (std::size_t k = 0; k < count; ++k) {
-        const double d = std::sqrt(squared[k]) * scale;
-        const double v = std::floor(128.5 + (inside[k] ? d : -d));
-        pixels[k] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+        pixels[4 * k] = channels[3 * k];
+        pixels[4 * k + 1] = channels[3 * k + 1];
+        pixels[4 * k + 2] = channels[3 * k + 2];
+        pixels[4 * k + 3] = single[k];
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 struct Edge {
     double ax, ay, bx, by;
     std::size_t contour;
+    bool aOnCurve, bOnCurve;
 };
 
 double Cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
@@ -83,10 +84,11 @@ private:
     std::vector<std::size_t> members; // edge indices
 };
 
-// Whether the piece from (ax, ay) to (bx, by) has filled area on exactly one
-// side: the winding is taken just left and just right of its midpoint. The
-// offset is far below a pixel yet far above the rounding of the coordinates.
-bool SeparatesFill(const WindingBands& winding, double ax, double ay, double bx, double by, double offset)
+// Which side of the piece from (ax, ay) to (bx, by) alone is filled: +1 the
+// left, -1 the right, 0 both or neither. The winding is taken just left and
+// just right of its midpoint; the offset is far below a pixel yet far above
+// the rounding of the coordinates.
+int FilledSide(const WindingBands& winding, double ax, double ay, double bx, double by, double offset)
 {
     const double dx = bx - ax;
     const double dy = by - ay;
@@ -97,15 +99,28 @@ bool SeparatesFill(const WindingBands& winding, double ax, double ay, double bx,
     const double ny = dx / length * offset;
     const bool left = winding.At(mx + nx, my + ny) != 0;
     const bool right = winding.At(mx - nx, my - ny) != 0;
-    return left != right;
+    return left == right ? 0 : (left ? 1 : -1);
 }
 
 // Records where edges e and f meet: interior parameters go to the cut lists,
 // and both contours are marked as meeting another edge. Adjacent edges of one
 // contour share an endpoint by construction; only a fold back along each
 // other counts for them.
+// Whether an end of either edge lies within `distance` of the other edge.
+bool NearerThan(const Edge& p, const Edge& q, double distance)
+{
+    auto near = [distance](const Edge& e, double x, double y) {
+        const double dx = e.bx - e.ax, dy = e.by - e.ay;
+        const double t = std::min(1.0, std::max(0.0, ((x - e.ax) * dx + (y - e.ay) * dy) / (dx * dx + dy * dy)));
+        const double ex = x - e.ax - t * dx, ey = y - e.ay - t * dy;
+        return ex * ex + ey * ey < distance * distance;
+    };
+    return near(p, q.ax, q.ay) || near(p, q.bx, q.by) || near(q, p.ax, p.ay) || near(q, p.bx, p.by);
+}
+
 void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adjacent,
-          std::vector<std::vector<double>>& cuts, std::vector<char>& involved)
+          std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines,
+          double touching)
 {
     const Edge& p = edges[e];
     const Edge& q = edges[f];
@@ -120,11 +135,24 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
         const double t = Cross(wx, wy, d2x, d2y) / denominator;
         const double u = Cross(wx, wy, d1x, d1y) / denominator;
         const double slack = 1e-12;
-        if (t < -slack || t > 1 + slack || u < -slack || u > 1 + slack) return;
+        if (t < -slack || t > 1 + slack || u < -slack || u > 1 + slack) {
+            // Edges that pass nearer each other than the flattening's error
+            // may cross on the exact curves: a fold, or two curves touching.
+            if (sines != nullptr && NearerThan(p, q, touching)) {
+                (*sines)[p.contour] = 0.0;
+                (*sines)[q.contour] = 0.0;
+            }
+            return;
+        }
         if (t > kInterior && t < 1 - kInterior) cuts[e].push_back(t);
         if (u > kInterior && u < 1 - kInterior) cuts[f].push_back(u);
         involved[p.contour] = 1;
         involved[q.contour] = 1;
+        if (sines != nullptr) {
+            const double sine = std::fabs(denominator) / (len1 * len2);
+            (*sines)[p.contour] = std::min((*sines)[p.contour], sine);
+            (*sines)[q.contour] = std::min((*sines)[q.contour], sine);
+        }
         return;
     }
     // Parallel: only collinear edges that overlap meet.
@@ -146,9 +174,11 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
 
 } // namespace
 
-void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out)
+void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
+                    std::vector<double>* crossingSines, double touching)
 {
     out.clear();
+    if (crossingSines != nullptr) crossingSines->assign(polygon.contourEnds.size(), 1.0);
     std::vector<Edge> edges;
     // Per edge: index of the previous edge of its contour, for adjacency.
     std::vector<std::size_t> previous;
@@ -163,7 +193,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
             const DistancePolygon::Point& a = polygon.points[i];
             const DistancePolygon::Point& b = polygon.points[i + 1 < end ? i + 1 : start];
             if (a.x == b.x && a.y == b.y) continue;
-            edges.push_back({a.x, a.y, b.x, b.y, contour});
+            const std::size_t next = i + 1 < end ? i + 1 : start;
+            const bool marked = !polygon.onCurve.empty();
+            edges.push_back({a.x, a.y, b.x, b.y, contour, !marked || polygon.onCurve[i],
+                             !marked || polygon.onCurve[next]});
             previous.push_back(edges.size() - 2);
             extent = std::max({extent, std::fabs(a.x), std::fabs(a.y)});
         }
@@ -194,7 +227,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
-            Meet(edges, e, f, adjacent, cuts, involved);
+            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching);
         }
     }
 
@@ -213,9 +246,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 if (length > longestLength) longest = e, longestLength = length;
             }
             const Edge& l = edges[longest];
-            if (SeparatesFill(winding, l.ax, l.ay, l.bx, l.by, offset)) {
+            if (const int side = FilledSide(winding, l.ax, l.ay, l.bx, l.by, offset)) {
                 for (std::size_t e = first; e < last; ++e) {
-                    out.push_back({edges[e].ax, edges[e].ay, edges[e].bx, edges[e].by});
+                    const Edge& edge = edges[e];
+                    out.push_back({edge.ax, edge.ay, edge.bx, edge.by, side > 0, edge.aOnCurve, edge.bOnCurve});
                 }
             }
             continue;
@@ -233,7 +267,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 const double ax = edge.ax + dx * t[k], ay = edge.ay + dy * t[k];
                 const double bx = t[k + 1] == 1.0 ? edge.bx : edge.ax + dx * t[k + 1];
                 const double by = t[k + 1] == 1.0 ? edge.by : edge.ay + dy * t[k + 1];
-                if (SeparatesFill(winding, ax, ay, bx, by, offset)) out.push_back({ax, ay, bx, by});
+                if (const int side = FilledSide(winding, ax, ay, bx, by, offset)) {
+                    out.push_back({ax, ay, bx, by, side > 0, k > 0 || edge.aOnCurve,
+                                   k + 2 < t.size() || edge.bOnCurve});
+                }
             }
         }
     }

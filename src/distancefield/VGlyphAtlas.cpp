@@ -32,6 +32,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -125,15 +126,36 @@ void PackInto(std::unique_ptr<PagePacker>& page, std::vector<stbrp_rect>& waitin
 // A glyph rendered, before it is placed.
 struct Rendered {
     VAtlasGlyph glyph;
-    std::vector<std::uint8_t> pixels; // width * height, bottom row first
+    std::vector<std::uint8_t> pixels; // width * height * channels, bottom row first
 };
 
-std::string Name(wchar_t character)
+std::string Name(const VAtlasGlyph& glyph)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(character));
+    char text[48];
+    if (glyph.character != 0) {
+        std::snprintf(text, sizeof text, "U+%04lX", static_cast<unsigned long>(glyph.character));
+    } else {
+        std::snprintf(text, sizeof text, "index %u", glyph.glyphIndex);
+    }
     return text;
 }
+
+int ChannelsOf(VGlyphAtlasKind kind)
+{
+    return kind == VGlyphAtlasKind::Msdf ? 3 : kind == VGlyphAtlasKind::Mtsdf ? 4 : 1;
+}
+
+bool IsDistanceField(VGlyphAtlasKind kind) { return kind != VGlyphAtlasKind::Coverage; }
+
+// Entry numbers of glyphs without one, and of glyphs the font cannot render.
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+constexpr std::uint32_t kUnrenderable = 0xFFFFFFFEu;
+
+// A glyph asked for, with the character that named it (0 for none).
+struct Request {
+    unsigned int glyphIndex;
+    wchar_t character;
+};
 
 } // namespace
 
@@ -150,17 +172,39 @@ struct VGlyphAtlas::State {
     std::vector<std::unique_ptr<PagePacker>> packers;
     std::vector<VAtlasGlyph> glyphs;
     std::unordered_map<wchar_t, std::size_t> index;
+    // Per glyph index: its entry in glyphs, kNoEntry or kUnrenderable; a flat
+    // table, so that placing text looks each glyph up in a few instructions.
+    std::vector<std::uint32_t> entryOfGlyph;
 
-    // False when the font has no image for the character.
-    bool Render(wchar_t character, Rendered& out) const;
+    std::uint32_t EntryOf(unsigned int glyphIndex) const
+    {
+        return glyphIndex < entryOfGlyph.size() ? entryOfGlyph[glyphIndex] : kNoEntry;
+    }
+    void SetEntry(unsigned int glyphIndex, std::uint32_t entry)
+    {
+        if (glyphIndex >= entryOfGlyph.size()) entryOfGlyph.resize(static_cast<std::size_t>(glyphIndex) + 1, kNoEntry);
+        entryOfGlyph[glyphIndex] = entry;
+    }
+    // False when the font has no image for the glyph.
+    bool Render(unsigned int glyphIndex, Rendered& out) const;
     void OpenPage();
+    // Adds the glyphs of layout.glyphs[from...] the atlas has no entry for,
+    // as AddGlyphs.
+    void AddMissing(const VTextLayout& layout, std::size_t from, int font);
+    // Adds the glyphs asked for; failed[k] tells whether request k could not
+    // be rendered. Throws std::invalid_argument, changing nothing, for a
+    // glyph larger than a page.
+    void Insert(const std::vector<Request>& requests, std::vector<char>& failed);
 };
 
-bool VGlyphAtlas::State::Render(wchar_t character, Rendered& out) const
+bool VGlyphAtlas::State::Render(unsigned int glyphIndex, Rendered& out) const
 {
-    out.glyph.character = character;
-    if (kind == VGlyphAtlasKind::DistanceField) {
-        std::shared_ptr<VDistanceField> field = font->CreateCharDistanceField(character, spread);
+    out.glyph.glyphIndex = glyphIndex;
+    if (IsDistanceField(kind)) {
+        const VDistanceFieldType type = kind == VGlyphAtlasKind::Msdf    ? VDistanceFieldType::Msdf
+                                        : kind == VGlyphAtlasKind::Mtsdf ? VDistanceFieldType::Mtsdf
+                                                                         : VDistanceFieldType::Sdf;
+        std::shared_ptr<VDistanceField> field = font->CreateGlyphDistanceField(glyphIndex, spread, type);
         if (field == nullptr) return false;
         out.glyph.offsetX = field->offsetX;
         out.glyph.offsetY = field->offsetY;
@@ -173,22 +217,20 @@ bool VGlyphAtlas::State::Render(wchar_t character, Rendered& out) const
         }
         return true;
     }
-    if (character == L' ') {
-        // CreateCharBitmap sizes the space by its arguments; the atlas wants
-        // the font's own advance, loaded as the other bitmaps are.
-        FT_Face face = VFontFTAccess::Impl(*font)->face;
-        if (FT_Load_Char(face, 32, FT_LOAD_DEFAULT) != 0) return false;
-        out.glyph.advance = static_cast<int>(face->glyph->advance.x >> 6);
-        out.glyph.preciseAdvance = static_cast<float>(face->glyph->advance.x);
-        return true;
-    }
-    std::shared_ptr<VFontBitmap> bitmap = font->CreateCharBitmap(character, 0, 0);
+    const VFontFTImpl& impl = *VFontFTAccess::Impl(*font);
+    // A bitmap-only font at a size it has no strike for loads every glyph as
+    // an empty outline: blank glyphs, not images.
+    if (!impl.sizeAccepted) return false;
+    std::shared_ptr<VFontBitmap> bitmap = font->CreateGlyphBitmap(glyphIndex);
     if (bitmap == nullptr) return false;
     out.glyph.offsetX = bitmap->OffsetX();
     out.glyph.offsetY = bitmap->OffsetY();
     out.glyph.advance = bitmap->advance;
     out.glyph.preciseAdvance = 64.0f * static_cast<float>(bitmap->advance);
-    if (!bitmap->IsBlank()) {
+    if (bitmap->IsBlank()) {
+        // The space and its kind: the font's own advance, unrounded.
+        out.glyph.preciseAdvance = static_cast<float>(impl.face->glyph->advance.x);
+    } else {
         out.glyph.width = bitmap->width;
         out.glyph.height = bitmap->height;
         out.pixels.resize(bitmap->pixels.size() / 2);
@@ -202,7 +244,10 @@ void VGlyphAtlas::State::OpenPage()
     VGlyphAtlasPage page;
     page.width = pageWidth;
     page.height = pageHeight;
-    page.pixels.assign(static_cast<std::size_t>(pageWidth) * static_cast<std::size_t>(pageHeight), 0);
+    page.channels = ChannelsOf(kind);
+    page.pixels.assign(static_cast<std::size_t>(pageWidth) * static_cast<std::size_t>(pageHeight) *
+                           static_cast<std::size_t>(page.channels),
+                       0);
     auto packer = std::make_unique<PagePacker>();
     // The padding is kept on the left and bottom of every rectangle and of
     // the packing area, so between glyphs and along the page's edges alike.
@@ -211,6 +256,134 @@ void VGlyphAtlas::State::OpenPage()
     stbrp_init_target(&packer->context, packWidth, pageHeight - padding, packer->nodes.data(), packWidth);
     pages.push_back(std::move(page));
     packers.push_back(std::move(packer));
+}
+
+void VGlyphAtlas::State::AddMissing(const VTextLayout& layout, std::size_t from, int font)
+{
+    std::vector<Request> requests;
+    std::unordered_set<unsigned int> seen;
+    for (std::size_t k = from; k < layout.glyphs.size(); ++k) {
+        if (layout.glyphs[k].font != font) continue;
+        const unsigned int glyphIndex = layout.glyphs[k].glyphIndex;
+        if (EntryOf(glyphIndex) == kNoEntry && seen.insert(glyphIndex).second) requests.push_back({glyphIndex, 0});
+    }
+    std::vector<char> failed;
+    Insert(requests, failed);
+}
+
+void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vector<char>& failed)
+{
+    font->Update(pixelSize, pixelSize);
+    failed.assign(requests.size(), 0);
+    std::vector<Rendered> rendered;
+    // Per request: the glyph's entry once added (existing, or rendered[k]
+    // appended after the existing entries).
+    std::vector<std::uint32_t> target(requests.size(), kNoEntry);
+    std::unordered_map<unsigned int, std::uint32_t> pending;
+    std::vector<unsigned int> unrenderable;
+    const std::uint32_t firstNew = static_cast<std::uint32_t>(glyphs.size());
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        const unsigned int glyphIndex = requests[r].glyphIndex;
+        const std::uint32_t entry = EntryOf(glyphIndex);
+        if (entry == kUnrenderable) {
+            failed[r] = 1;
+            continue;
+        }
+        if (entry != kNoEntry) {
+            target[r] = entry;
+            continue;
+        }
+        const auto found = pending.find(glyphIndex);
+        if (found != pending.end()) {
+            target[r] = found->second;
+            continue;
+        }
+        Rendered glyph;
+        if (!Render(glyphIndex, glyph)) {
+            failed[r] = 1;
+            unrenderable.push_back(glyphIndex);
+            pending.emplace(glyphIndex, kUnrenderable);
+            continue;
+        }
+        glyph.glyph.character = requests[r].character;
+        if (static_cast<long long>(glyph.glyph.width) + 2LL * padding > pageWidth ||
+            static_cast<long long>(glyph.glyph.height) + 2LL * padding > pageHeight) {
+            throw std::invalid_argument("VGlyphAtlas: glyph " + Name(glyph.glyph) + " is " +
+                                        std::to_string(glyph.glyph.width) + " x " +
+                                        std::to_string(glyph.glyph.height) + " pixels; with a padding of " +
+                                        std::to_string(padding) + " it does not fit a page of " +
+                                        std::to_string(pageWidth) + " x " + std::to_string(pageHeight));
+        }
+        target[r] = firstNew + static_cast<std::uint32_t>(rendered.size());
+        pending.emplace(glyphIndex, target[r]);
+        rendered.push_back(std::move(glyph));
+    }
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        if (target[r] == kUnrenderable) failed[r] = 1;
+    }
+
+    std::vector<stbrp_rect> waiting;
+    for (std::size_t k = 0; k < rendered.size(); ++k) {
+        if (rendered[k].glyph.width == 0 || rendered[k].glyph.height == 0) continue;
+        stbrp_rect rect{};
+        rect.id = static_cast<int>(k);
+        rect.w = rendered[k].glyph.width + padding;
+        rect.h = rendered[k].glyph.height + padding;
+        waiting.push_back(rect);
+    }
+    // Earlier pages first, so that their gaps take what fits; then new pages.
+    for (std::size_t page = 0; !waiting.empty(); ++page) {
+        const bool fresh = page == pages.size();
+        if (fresh) OpenPage();
+        PackInto(packers[page], waiting);
+        std::vector<stbrp_rect> left;
+        for (const stbrp_rect& rect : waiting) {
+            if (!rect.was_packed) {
+                left.push_back(rect);
+                continue;
+            }
+            VAtlasGlyph& glyph = rendered[static_cast<std::size_t>(rect.id)].glyph;
+            glyph.page = static_cast<int>(page);
+            glyph.x = rect.x + padding;
+            glyph.y = rect.y + padding;
+        }
+        if (fresh && left.size() == waiting.size()) {
+            throw std::logic_error("VGlyphAtlas: an empty page took none of the glyphs");
+        }
+        waiting.swap(left);
+    }
+
+    for (Rendered& r : rendered) {
+        VAtlasGlyph& glyph = r.glyph;
+        if (glyph.page >= 0) {
+            VGlyphAtlasPage& page = pages[static_cast<std::size_t>(glyph.page)];
+            const std::size_t channels = static_cast<std::size_t>(page.channels);
+            for (int row = 0; row < glyph.height; ++row) {
+                std::memcpy(page.pixels.data() +
+                                (static_cast<std::size_t>(glyph.y + row) * page.width + glyph.x) * channels,
+                            r.pixels.data() + static_cast<std::size_t>(row) * glyph.width * channels,
+                            static_cast<std::size_t>(glyph.width) * channels);
+            }
+            glyph.u0 = static_cast<float>(glyph.x) / static_cast<float>(page.width);
+            glyph.u1 = static_cast<float>(glyph.x + glyph.width) / static_cast<float>(page.width);
+            glyph.v0 = static_cast<float>(glyph.y) / static_cast<float>(page.height);
+            glyph.v1 = static_cast<float>(glyph.y + glyph.height) / static_cast<float>(page.height);
+        }
+        SetEntry(glyph.glyphIndex, static_cast<std::uint32_t>(glyphs.size()));
+        glyphs.push_back(glyph);
+    }
+    // Remembered only for indices the face has: the table is as long as the
+    // largest index in it, and an index from elsewhere may be any number.
+    const FT_Long glyphCount = VFontFTAccess::Impl(*font)->face->num_glyphs;
+    for (unsigned int glyphIndex : unrenderable) {
+        if (static_cast<FT_Long>(glyphIndex) < glyphCount) SetEntry(glyphIndex, kUnrenderable);
+    }
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        if (failed[r] || requests[r].character == 0) continue;
+        VAtlasGlyph& glyph = glyphs[target[r]];
+        if (glyph.character == 0) glyph.character = requests[r].character;
+        index.emplace(requests[r].character, target[r]);
+    }
 }
 
 VGlyphAtlas::VGlyphAtlas(const std::shared_ptr<VFontFT>& font, int pixelSize, VGlyphAtlasKind kind,
@@ -228,13 +401,17 @@ VGlyphAtlas::VGlyphAtlas(const std::shared_ptr<VFontFT>& font, int pixelSize, VG
                                     std::to_string(pageHeight) + " pixels has no room inside a padding of " +
                                     std::to_string(padding));
     }
-    if (kind == VGlyphAtlasKind::DistanceField) {
+    if (kind != VGlyphAtlasKind::Coverage && kind != VGlyphAtlasKind::DistanceField &&
+        kind != VGlyphAtlasKind::Msdf && kind != VGlyphAtlasKind::Mtsdf) {
+        throw std::invalid_argument("VGlyphAtlas: unknown kind");
+    }
+    if (IsDistanceField(kind)) {
         CheckSpread("VGlyphAtlas", spread);
     }
     state->font = font;
     state->pixelSize = pixelSize;
     state->kind = kind;
-    state->spread = kind == VGlyphAtlasKind::DistanceField ? spread : 0.0f;
+    state->spread = IsDistanceField(kind) ? spread : 0.0f;
     state->pageWidth = pageWidth;
     state->pageHeight = pageHeight;
     state->padding = padding;
@@ -247,83 +424,105 @@ VGlyphAtlas::~VGlyphAtlas() = default;
 std::vector<wchar_t> VGlyphAtlas::Add(const std::vector<wchar_t>& characters)
 {
     State& s = *state;
-    s.font->Update(s.pixelSize, s.pixelSize);
-    std::vector<wchar_t> failed;
-    std::vector<Rendered> rendered;
+    const VFontFTImpl& impl = *VFontFTAccess::Impl(*s.font);
+    std::vector<Request> requests;
     std::unordered_set<wchar_t> seen;
     for (wchar_t character : characters) {
         if (s.index.count(character) != 0 || !seen.insert(character).second) continue;
-        Rendered glyph;
-        if (!s.Render(character, glyph)) {
-            failed.push_back(character);
-            continue;
-        }
-        if (static_cast<long long>(glyph.glyph.width) + 2LL * s.padding > s.pageWidth ||
-            static_cast<long long>(glyph.glyph.height) + 2LL * s.padding > s.pageHeight) {
-            throw std::invalid_argument("VGlyphAtlas: glyph " + Name(character) + " is " +
-                                        std::to_string(glyph.glyph.width) + " x " +
-                                        std::to_string(glyph.glyph.height) + " pixels; with a padding of " +
-                                        std::to_string(s.padding) + " it does not fit a page of " +
-                                        std::to_string(s.pageWidth) + " x " + std::to_string(s.pageHeight));
-        }
-        rendered.push_back(std::move(glyph));
+        // As CreateCharBitmap: zero-extended, looked up as the font's
+        // character map needs, and without a map the code is the index.
+        using UnsignedChar = std::make_unsigned<wchar_t>::type;
+        const FT_ULong code = impl.CodeInCharacterMap(static_cast<UnsignedChar>(character));
+        const FT_UInt glyphIndex =
+            impl.face->charmap != nullptr ? FT_Get_Char_Index(impl.face, code) : static_cast<FT_UInt>(code);
+        requests.push_back({glyphIndex, character});
     }
+    std::vector<char> failed;
+    s.Insert(requests, failed);
+    std::vector<wchar_t> result;
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        if (failed[r]) result.push_back(requests[r].character);
+    }
+    return result;
+}
 
-    std::vector<stbrp_rect> waiting;
-    for (std::size_t k = 0; k < rendered.size(); ++k) {
-        if (rendered[k].glyph.width == 0 || rendered[k].glyph.height == 0) continue;
-        stbrp_rect rect{};
-        rect.id = static_cast<int>(k);
-        rect.w = rendered[k].glyph.width + s.padding;
-        rect.h = rendered[k].glyph.height + s.padding;
-        waiting.push_back(rect);
+std::vector<unsigned int> VGlyphAtlas::AddGlyphs(const std::vector<unsigned int>& glyphIndices)
+{
+    State& s = *state;
+    std::vector<Request> requests;
+    std::unordered_set<unsigned int> seen;
+    for (unsigned int glyphIndex : glyphIndices) {
+        if (!seen.insert(glyphIndex).second) continue;
+        requests.push_back({glyphIndex, 0});
     }
-    // Earlier pages first, so that their gaps take what fits; then new pages.
-    for (std::size_t page = 0; !waiting.empty(); ++page) {
-        const bool fresh = page == s.pages.size();
-        if (fresh) s.OpenPage();
-        PackInto(s.packers[page], waiting);
-        std::vector<stbrp_rect> left;
-        for (const stbrp_rect& rect : waiting) {
-            if (!rect.was_packed) {
-                left.push_back(rect);
-                continue;
-            }
-            VAtlasGlyph& glyph = rendered[static_cast<std::size_t>(rect.id)].glyph;
-            glyph.page = static_cast<int>(page);
-            glyph.x = rect.x + s.padding;
-            glyph.y = rect.y + s.padding;
-        }
-        if (fresh && left.size() == waiting.size()) {
-            throw std::logic_error("VGlyphAtlas: an empty page took none of the glyphs");
-        }
-        waiting.swap(left);
+    std::vector<char> failed;
+    s.Insert(requests, failed);
+    std::vector<unsigned int> result;
+    for (std::size_t r = 0; r < requests.size(); ++r) {
+        if (failed[r]) result.push_back(requests[r].glyphIndex);
     }
-
-    for (Rendered& r : rendered) {
-        VAtlasGlyph& glyph = r.glyph;
-        if (glyph.page >= 0) {
-            VGlyphAtlasPage& page = s.pages[static_cast<std::size_t>(glyph.page)];
-            for (int row = 0; row < glyph.height; ++row) {
-                std::memcpy(page.pixels.data() + static_cast<std::size_t>(glyph.y + row) * page.width + glyph.x,
-                            r.pixels.data() + static_cast<std::size_t>(row) * glyph.width,
-                            static_cast<std::size_t>(glyph.width));
-            }
-            glyph.u0 = static_cast<float>(glyph.x) / static_cast<float>(page.width);
-            glyph.u1 = static_cast<float>(glyph.x + glyph.width) / static_cast<float>(page.width);
-            glyph.v0 = static_cast<float>(glyph.y) / static_cast<float>(page.height);
-            glyph.v1 = static_cast<float>(glyph.y + glyph.height) / static_cast<float>(page.height);
-        }
-        s.index.emplace(glyph.character, s.glyphs.size());
-        s.glyphs.push_back(glyph);
-    }
-    return failed;
+    return result;
 }
 
 const VAtlasGlyph* VGlyphAtlas::Find(wchar_t character) const
 {
     const auto found = state->index.find(character);
     return found == state->index.end() ? nullptr : &state->glyphs[found->second];
+}
+
+const VAtlasGlyph* VGlyphAtlas::FindGlyph(unsigned int glyphIndex) const
+{
+    const std::uint32_t entry = state->EntryOf(glyphIndex);
+    return entry >= kUnrenderable ? nullptr : &state->glyphs[entry];
+}
+
+std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout)
+{
+    return PlaceText(layout, 0);
+}
+
+std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout, int font)
+{
+    State& s = *state;
+    if (font < 0) throw std::invalid_argument("VGlyphAtlas::PlaceText: the font must not be negative");
+    if (font == 0 && layout.pixelSize != static_cast<float>(s.pixelSize)) {
+        throw std::invalid_argument("VGlyphAtlas::PlaceText: the layout was made at " +
+                                    std::to_string(layout.pixelSize) + " pixels, the atlas holds " +
+                                    std::to_string(s.pixelSize));
+    }
+    const std::size_t count = layout.glyphs.size();
+    std::vector<VGlyphQuad> quads(count);
+    VGlyphQuad* out = quads.data();
+    constexpr float kPixel = 1.0f / 64.0f;
+    // The tables in locals: stores to the quads could alias them otherwise,
+    // and every glyph would load them anew.
+    const VLaidOutGlyph* laidOut = layout.glyphs.data();
+    const std::uint32_t* table = s.entryOfGlyph.data();
+    std::size_t tableSize = s.entryOfGlyph.size();
+    const VAtlasGlyph* glyphs = s.glyphs.data();
+    // One pass when the atlas holds every glyph; at the first it lacks, the
+    // missing ones are added together and the pass goes on from there.
+    for (std::size_t k = 0; k < count; ++k) {
+        const VLaidOutGlyph& laid = laidOut[k];
+        if (laid.font != font) continue;
+        std::uint32_t entry = laid.glyphIndex < tableSize ? table[laid.glyphIndex] : kNoEntry;
+        if (entry >= kUnrenderable) {
+            if (entry == kUnrenderable) continue;
+            s.AddMissing(layout, k, font);
+            table = s.entryOfGlyph.data();
+            tableSize = s.entryOfGlyph.size();
+            glyphs = s.glyphs.data();
+            entry = laid.glyphIndex < tableSize ? table[laid.glyphIndex] : kNoEntry;
+            if (entry >= kUnrenderable) continue;
+        }
+        const VAtlasGlyph& glyph = glyphs[entry];
+        if (glyph.page < 0) continue;
+        const float x0 = laid.x * kPixel + glyph.offsetX, y0 = laid.y * kPixel + glyph.offsetY;
+        *out++ = {k, glyph.page, x0, y0, x0 + static_cast<float>(glyph.width),
+                  y0 + static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1};
+    }
+    quads.resize(static_cast<std::size_t>(out - quads.data()));
+    return quads;
 }
 
 const std::vector<VAtlasGlyph>& VGlyphAtlas::GetGlyphs() const { return state->glyphs; }

@@ -27,10 +27,6 @@ VTextLayout VFontFT::LayOutText(const std::string& utf8)
 VTextLayout VFontFT::LayOutText(const std::string& utf8, const VTextStyle& style)
 {
     TextShaper& shaper = FollowingShaper(*impl);
-    if (style.fallbacks.empty()) {
-        static const std::vector<TextShaper*> none;
-        return shaper.LayOut(utf8, style, none);
-    }
     std::vector<TextShaper*> others;
     others.reserve(style.fallbacks.size());
     for (const std::shared_ptr<VFontFT>& fallback : style.fallbacks) {
@@ -39,7 +35,9 @@ VTextLayout VFontFT::LayOutText(const std::string& utf8, const VTextStyle& style
         }
         others.push_back(&FollowingShaper(*VFontFTAccess::Impl(*fallback)));
     }
-    return shaper.LayOut(utf8, style, others);
+    VTextLayout layout = shaper.LayOut(utf8, style, others);
+    layout.pixelSize = static_cast<float>(impl->face->size->metrics.y_ppem);
+    return layout;
 }
 
 } // namespace Velquin

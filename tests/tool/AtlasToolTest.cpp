@@ -130,6 +130,141 @@ TEST_F(AtlasToolTest, DistanceFieldsOfABitmapFontAreReportedMissing)
     EXPECT_TRUE(description.at("glyphs").empty());
 }
 
+// The multi-channel kinds: three channels in RGB pages, four in RGBA, the
+// type and range as msdf-atlas-gen writes them; --pxrange and --emrange set
+// the range, and --sdf SPREAD is --type sdf --pxrange 2*SPREAD, byte for byte.
+TEST_F(AtlasToolTest, DistanceFieldKindsAndRanges)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    struct Case {
+        std::vector<std::string> options;
+        const char* type;
+        double range;
+        int storedChannels;
+    };
+    const Case cases[] = {
+        {{"--type", "msdf"}, "msdf", 8.0, 3},
+        {{"--type", "mtsdf", "--pxrange", "6"}, "mtsdf", 6.0, 4},
+        {{"--type", "msdf", "--emrange", "0.125"}, "msdf", 6.0, 3},
+        {{"--type", "sdf", "--pxrange", "6"}, "sdf", 6.0, 2},
+        {{"--sdf", "3"}, "sdf", 6.0, 2},
+    };
+    std::vector<std::string> sdfFiles;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.type) + std::to_string(&c - cases) + ".png";
+        std::vector<std::string> arguments{"atlas", "--font", VelquinTest::kDejaVuSans, "--size", "48",
+                                           "--text", "AVo", "--page-size", "128", "-o", name};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ToolResult result = Run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string stem = name.substr(0, name.size() - 4);
+        const nlohmann::json description = nlohmann::json::parse(VelquinTest::ReadFile(folder / (stem + ".json")));
+        EXPECT_EQ(description.at("atlas").at("type"), c.type);
+        EXPECT_EQ(description.at("atlas").at("distanceRange").get<double>(), c.range);
+        const DecodedPng page = DecodePng(folder / name);
+        ASSERT_TRUE(page.ok) << page.error;
+        EXPECT_EQ(page.storedChannels, c.storedChannels) << name;
+        if (std::string(c.type) == "sdf") sdfFiles.push_back(stem);
+    }
+    ASSERT_EQ(sdfFiles.size(), 2u);
+    EXPECT_EQ(VelquinTest::ReadFile(folder / (sdfFiles[0] + ".png")), VelquinTest::ReadFile(folder / (sdfFiles[1] + ".png")));
+}
+
+// Kerning from shaping each pair of the atlas's characters, metrics in ems
+// from the font's units (DejaVu Sans: descender -483 of 2048, not the -12
+// pixels of 48 that FreeType rounds it to), and bounds that run down from
+// the top with --yorigin top.
+TEST_F(AtlasToolTest, KerningMetricsAndYOrigin)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    for (const char* origin : {"bottom", "top"}) {
+        const ToolResult result = Run({"atlas", "--font", VelquinTest::kDejaVuSans, "--size", "48", "--page-size",
+                                       "512", "--yorigin", origin, "-o", std::string(origin) + ".png"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    const nlohmann::json bottom = nlohmann::json::parse(VelquinTest::ReadFile(folder / "bottom.json"));
+    const nlohmann::json top = nlohmann::json::parse(VelquinTest::ReadFile(folder / "top.json"));
+    EXPECT_NEAR(bottom.at("metrics").at("descender").get<double>(), -483.0 / 2048.0, 1e-12);
+    EXPECT_NEAR(bottom.at("metrics").at("ascender").get<double>(), 1901.0 / 2048.0, 1e-12);
+    EXPECT_EQ(top.at("atlas").at("yOrigin"), "top");
+
+    const nlohmann::json& kerning = bottom.at("kerning");
+    EXPECT_GT(kerning.size(), 100u);
+    double av = 0.0, to = 0.0;
+    for (const auto& pair : kerning) {
+        const unsigned first = pair.at("unicode1"), second = pair.at("unicode2");
+        if (first == 'A' && second == 'V') av = pair.at("advance");
+        if (first == 'T' && second == 'o') to = pair.at("advance");
+        EXPECT_NE(pair.at("advance").get<double>(), 0.0);
+    }
+    EXPECT_LT(av, -0.01);
+    EXPECT_LT(to, -0.01);
+    EXPECT_EQ(top.at("kerning"), kerning);
+
+    ASSERT_EQ(top.at("glyphs").size(), bottom.at("glyphs").size());
+    for (std::size_t k = 0; k < bottom.at("glyphs").size(); ++k) {
+        const auto& b = bottom.at("glyphs")[k];
+        const auto& t = top.at("glyphs")[k];
+        if (!b.contains("atlasBounds")) continue;
+        EXPECT_EQ(t.at("atlasBounds").at("top").get<double>(), 512 - b.at("atlasBounds").at("top").get<double>());
+        EXPECT_EQ(t.at("atlasBounds").at("bottom").get<double>(),
+                  512 - b.at("atlasBounds").at("bottom").get<double>());
+        EXPECT_EQ(t.at("planeBounds").at("top").get<double>(), -b.at("planeBounds").at("top").get<double>());
+        EXPECT_EQ(t.at("atlasBounds").at("left"), b.at("atlasBounds").at("left"));
+    }
+}
+
+// Glyphs by index (as shaping gives them) go in without a character; text is
+// shaped, so that Arabic's joining forms are in the atlas beside the
+// characters' own glyphs.
+TEST_F(AtlasToolTest, GlyphIndicesAndShapedText)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    ToolResult result = Run({"atlas", "--font", VelquinTest::kDejaVuSans, "--size", "32", "--type", "msdf",
+                             "--glyphs", "36,3,40-41", "-o", "indices.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const nlohmann::json indices = nlohmann::json::parse(VelquinTest::ReadFile(folder / "indices.json"));
+    std::set<unsigned> found;
+    for (const auto& glyph : indices.at("glyphs")) {
+        EXPECT_FALSE(glyph.contains("unicode"));
+        found.insert(glyph.at("index").get<unsigned>());
+    }
+    EXPECT_EQ(found, (std::set<unsigned>{3, 36, 40, 41}));
+
+    const std::string amiri = "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf";
+    if (!VelquinTest::FileExists(amiri)) GTEST_SKIP() << amiri << " missing (Debian: fonts-hosny-amiri)";
+    result = Run({"atlas", "--font", amiri, "--size", "32", "--text", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",
+                  "-o", "arabic.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const nlohmann::json arabic = nlohmann::json::parse(VelquinTest::ReadFile(folder / "arabic.json"));
+    int byCharacter = 0, shapedOnly = 0;
+    for (const auto& glyph : arabic.at("glyphs")) (glyph.contains("unicode") ? byCharacter : shapedOnly)++;
+    EXPECT_EQ(byCharacter, 4);
+    EXPECT_GT(shapedOnly, 0) << "the joining forms";
+}
+
+// A coverage atlas of a colour font keeps the colours: RGBA pages.
+TEST_F(AtlasToolTest, ColourGlyphsInACoverageAtlasAreInColour)
+{
+    const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    if (!VelquinTest::FileExists(emoji)) GTEST_SKIP() << emoji << " missing (Debian: fonts-noto-color-emoji)";
+    const ToolResult result =
+        Run({"atlas", "--font", emoji, "--size", "109", "--text", "\xF0\x9F\x98\x80", "--page-size", "256",
+             "-o", "emoji.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const DecodedPng page = DecodePng(folder / "emoji.png");
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.storedChannels, 4);
+    int coloured = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const std::uint8_t* p = page.At(x, y);
+            if (p[3] > 0 && (p[0] != p[1] || p[1] != p[2])) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 1000) << "the smiley in its colours";
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -163,7 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"SizeOutOfRange", {"--size", "0"}, "--size: 0: not in 1 to 1024"},
                       BadCase{"SizeNotANumber", {"--size", "abc"}, "--size: abc: not a number"},
                       BadCase{"EmptyOutput", {"-o", ""}, "--output needs a path"},
-                      BadCase{"TextAndRange", {"--text", "A", "--range", "U+41"}, "excludes"}),
+                      BadCase{"TextAndRange", {"--text", "A", "--range", "U+41"}, "excludes"},
+                      BadCase{"UnknownType", {"--type", "psdf"}, "--type: psdf not in"},
+                      BadCase{"SdfBesideMsdf", {"--type", "msdf", "--sdf", "2"}, "--sdf makes a single-channel field"},
+                      BadCase{"RangeForCoverage", {"--pxrange", "4"}, "--pxrange and --emrange are for distance fields"},
+                      BadCase{"PxAndEmRange", {"--type", "sdf", "--pxrange", "4", "--emrange", "0.1"}, "excludes"},
+                      BadCase{"GlyphPastTheFont", {"--glyphs", "1,99999"}, "--glyphs 1,99999: the font has"},
+                      BadCase{"GlyphsNotNumbers", {"--glyphs", "a"}, "--glyphs a: expected glyph indices"},
+                      BadCase{"YOriginMiddle", {"--yorigin", "middle"}, "--yorigin: middle not in"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

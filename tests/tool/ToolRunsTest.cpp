@@ -197,9 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
                 0, "", "at 109 px, in colour)", kColorEmoji, "e.png", InColour},
         ToolRun{"NearestSize", Args{"render", "--font", kTerminus, "--text", "Terminus", "--nearest-size", "-o", "t.png"},
                 0, "", "at 32 px (nearest to 48 px)", kTerminus, "t.png", HasInk},
-        // At a size the font has, each character it cannot mesh is named.
+        // At a size the font has, a font without outlines is refused in one
+        // line that names no internal method, and nothing is written.
         ToolRun{"MeshBitmapFontAtItsSize", Args{"mesh", "--font", kTerminus, "--size", "24", "--text", "Te", "-o", "t.obj"},
-                3, "vfont: cannot mesh 'T' (U+0054)", "", kTerminus},
+                2, "has no outlines (bitmap strikes only): mesh needs a font with outlines", "", kTerminus},
+        ToolRun{"MeshBitmapSfnt", Args{"mesh", "--font", "/usr/share/wine/fonts/courier.ttf", "--size", "13", "--text", "A",
+                                       "-o", "c.obj"},
+                2, "courier.ttf has no outlines (bitmap strikes only)", "", "/usr/share/wine/fonts/courier.ttf"},
+        // The atlas refuses a bitmap font at a size it lacks as render does,
+        // and takes its nearest strike when asked.
+        ToolRun{"AtlasBitmapFontWithoutTheSize", Args{"atlas", "--font", kTerminus, "--size", "25", "-o", "t.png"},
+                2, "the font has no 25 px size; its sizes are", "", kTerminus},
+        ToolRun{"AtlasColourFontAsDistanceField",
+                Args{"atlas", "--font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "--size", "109", "--type",
+                     "msdf", "--text", "\xF0\x9F\x98\x80", "-o", "e.png"},
+                2, "has colour glyphs, which a distance field cannot hold", "",
+                "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
+        ToolRun{"AtlasNearestStrike", Args{"atlas", "--font", kTerminus, "--size", "25", "--nearest-size", "-o", "t.png"},
+                0, "", "(nearest to 25 px)", kTerminus},
         // The size reported is the one drawn.
         ToolRun{"StrikeSizeReported", Args{"render", "--font", kFixed10x20, "--size", "20", "--text", "Ab", "-o", "f.png"},
                 0, "", "at 20 px)", kFixed10x20, "f.png", StrikeOf20},

@@ -304,49 +304,53 @@ std::string MaterialPathOf(const std::string& path)
     return path.substr(0, stem) + ".mtl";
 }
 
-int RunMesh(const MeshOptions& options)
+// The bevel --bevel asks for (none without it), checked against --depth.
+Bevel CheckedBevel(const MeshOptions& options, bool solid)
 {
-    const MeshFormat format = FormatOf(options.output);
-    // --depth is checked as positive and finite where it is parsed.
-    const bool solid = options.depth > 0.0f;
-    if (solid && format == MeshFormat::Svg) {
-        throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
-                                    ".obj or .glb");
+    if (options.bevel.empty()) return Bevel();
+    if (!solid) throw ToolError(kExitUsage, "--bevel needs --depth: it bevels the edges of solids");
+    const Bevel bevel = ParseBevel(options.bevel);
+    if (2.0 * bevel.depth > options.depth) {
+        throw ToolError(kExitUsage, "--bevel: twice the bevel's depth is more than --depth");
     }
-    Bevel bevel;
-    if (!options.bevel.empty()) {
-        if (!solid) throw ToolError(kExitUsage, "--bevel needs --depth: it bevels the edges of solids");
-        bevel = ParseBevel(options.bevel);
-        if (2.0 * bevel.depth > options.depth) {
-            throw ToolError(kExitUsage, "--bevel: twice the bevel's depth is more than --depth");
-        }
-    }
-    if (options.scale != "em") ParseScale(options.scale, 1); // a bad number is a usage error before any work
-    CharacterFailures failures("mesh", "meshed");
-    const LaidOutText laidOut = OpenAndLayOut(options.text, failures);
+    return bevel;
+}
+
+// Output units per pixel, the solid's depth and bevel in them.
+MeshShape ShapeOf(const MeshOptions& options, bool solid, const Bevel& bevel, const OpenedFont& opened)
+{
     MeshShape shape;
-    shape.unitsPerPixel = ParseScale(options.scale, laidOut.opened.metrics.pixelHeight);
+    shape.unitsPerPixel = ParseScale(options.scale, opened.metrics.pixelHeight);
     shape.solid = solid;
     shape.style.depth = options.depth * shape.unitsPerPixel;
     shape.style.bevelWidth = bevel.width * shape.unitsPerPixel;
     shape.style.bevelDepth = bevel.depth * shape.unitsPerPixel;
     shape.style.bevelSegments = bevel.segments;
     shape.style.creaseAngle = kCreaseAngle;
-    const std::vector<PlacedMesh> meshes = MeshGlyphs(laidOut, options, shape, failures);
+    return shape;
+}
 
+MeshSource SourceOf(const MeshOptions& options, const LaidOutText& laidOut, const MeshShape& shape)
+{
     MeshSource source;
     source.text = DecodeUtf8(laidOut.text.utf8);
     source.fontPath = laidOut.opened.path;
     source.sizePx = laidOut.opened.metrics.pixelHeight;
-    source.depth = solid ? shape.style.depth : 0.0f;
+    source.depth = shape.solid ? shape.style.depth : 0.0f;
     source.unitsPerPixel = shape.unitsPerPixel;
     source.units = options.scale == "em"  ? std::string("ems")
                    : options.scale == "1" ? std::string("pixels")
                                           : "units of " + options.scale + " per pixel";
-    OutputFile file(options.output);
-    // Solids' OBJ names its materials' library, written beside it.
+    return source;
+}
+
+// Writes the meshes (and, for solids in OBJ, the materials' library beside
+// them) and says what was written.
+void WriteMeshFile(const MeshOptions& options, MeshFormat format, const std::vector<PlacedMesh>& meshes,
+                   MeshSource source, const OpenedFont& opened, OutputFile& file)
+{
     std::unique_ptr<OutputFile> materials;
-    if (solid && format == MeshFormat::Obj && !file.IsStandardOutput()) {
+    if (source.depth > 0.0f && format == MeshFormat::Obj && !file.IsStandardOutput()) {
         const std::string materialPath = MaterialPathOf(options.output);
         materials = std::make_unique<OutputFile>(materialPath);
         source.materialLibrary = materialPath.substr(materialPath.find_last_of('/') + 1);
@@ -359,7 +363,32 @@ int RunMesh(const MeshOptions& options)
     for (const PlacedMesh& mesh : meshes) triangles += (mesh.indices.size() + mesh.sideIndices.size()) / 3;
     (file.IsStandardOutput() ? std::cerr : std::cout)
         << "vfont: wrote " << (file.IsStandardOutput() ? "standard output" : options.output) << " ("
-        << triangles << " triangles, " << laidOut.opened.Describe() << ")\n";
+        << triangles << " triangles, " << opened.Describe() << ")\n";
+}
+
+int RunMesh(const MeshOptions& options)
+{
+    const MeshFormat format = FormatOf(options.output);
+    // --depth is checked as positive and finite where it is parsed.
+    const bool solid = options.depth > 0.0f;
+    if (solid && format == MeshFormat::Svg) {
+        throw ToolError(kExitUsage, "--depth makes solids, which SVG cannot show: name the output "
+                                    ".obj or .glb");
+    }
+    const Bevel bevel = CheckedBevel(options, solid);
+    if (options.scale != "em") ParseScale(options.scale, 1); // a bad number is a usage error before any work
+    CharacterFailures failures("mesh", "meshed");
+    const LaidOutText laidOut = OpenAndLayOut(options.text, failures);
+    // A bitmap-only font would give every glyph an error (or an empty
+    // outline) and a file without triangles: refused as a whole instead.
+    if (!laidOut.opened.metrics.scalable) {
+        throw ToolError(kExitUsage, laidOut.opened.path + " has no outlines (bitmap strikes only): mesh needs a "
+                                                          "font with outlines");
+    }
+    const MeshShape shape = ShapeOf(options, solid, bevel, laidOut.opened);
+    const std::vector<PlacedMesh> meshes = MeshGlyphs(laidOut, options, shape, failures);
+    OutputFile file(options.output);
+    WriteMeshFile(options, format, meshes, SourceOf(options, laidOut, shape), laidOut.opened, file);
     return failures.Finish(laidOut.text.characterCount,
                            file.IsStandardOutput() ? "the mesh" : options.output);
 }

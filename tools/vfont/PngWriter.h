@@ -8,8 +8,9 @@ namespace vfont {
 
 class OutputFile;
 
-// An 8-bit image, top row first, rows packed: channels is 2 (gray, alpha) or
-// 4 (red, green, blue, alpha), so a row is width * channels bytes.
+// An 8-bit image, top row first, rows packed: channels is 2 (gray, alpha),
+// 3 (red, green, blue) or 4 (red, green, blue, alpha), so a row is width *
+// channels bytes.
 struct Image {
     int width = 0;
     int height = 0;

@@ -1,0 +1,121 @@
+// The three channels of a multi-channel field: each coloured piece stamped
+// over the pixels within the spread of it, into the channels of its colour.
+
+#include "distancefield/MultiChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velquin {
+
+namespace {
+
+// The nearest piece of one channel so far at one pixel.
+struct Nearest {
+    double squared;      // squared distance to it, pixels
+    float squareness;    // squared cosine between the piece and the way to the centre (0 beside, 1 beyond)
+    float value;         // the signed distance to its line where `line`, else the sign
+    bool line;
+};
+
+// Squared distances within this factor of each other are a tie: the ends of
+// two pieces at one point, measured along different directions.
+constexpr double kTie = 1.0 + 2e-10;
+
+void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
+{
+    const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
+    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (!(lengthSquared > 0.0)) return;
+    const double inverseLengthSquared = 1.0 / lengthSquared;
+    const double inverseLength = 1.0 / std::sqrt(lengthSquared);
+    const unsigned channels = piece.channels;
+    // The piece's first, second and last channel (the last is the second
+    // for a piece of two), for the test that turns most pixels away.
+    unsigned list[3] = {0, 0, 0}, count = 0;
+    for (unsigned c = 0; c < 3; ++c) {
+        if (channels & (1u << c)) list[count++] = c;
+    }
+    if (count == 0) return;
+    const unsigned first = list[0], second = list[count > 1 ? 1 : 0], last = list[count - 1];
+    ForEachRowInReach(ax, ay, dx, dy, grid, 0, grid.height, [&](int j, int firstColumn, int lastColumn) {
+        const double y = j + 0.5;
+        Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
+        const double py = y - ay;
+        for (int i = firstColumn; i <= lastColumn; ++i) {
+            const double px = i + 0.5 - ax;
+            const double along = px * dx + py * dy;
+            const double t = along * inverseLengthSquared;
+            const double tc = std::min(1.0, std::max(0.0, t));
+            const double ex = px - tc * dx, ey = py - tc * dy;
+            const double squared = ex * ex + ey * ey;
+            // Most pieces are further than the nearest of their channels
+            // found so far: the rest of the work is done only for the others.
+            Nearest* cell = row + static_cast<std::size_t>(i) * 3;
+            if (squared > cell[first].squared * kTie && squared > cell[second].squared * kTie &&
+                squared > cell[last].squared * kTie) {
+                continue;
+            }
+            bool measured = false;
+            Nearest candidate{squared, 0.0f, 0.0f, false};
+            for (unsigned c = 0; c < 3; ++c) {
+                if (!(channels & (1u << c))) continue;
+                Nearest& n = cell[c];
+                if (squared > n.squared * kTie) continue;
+                if (!measured) {
+                    measured = true;
+                    // Beside the piece the centre is squarely beside it;
+                    // beyond an end, the squared cosine of the angle to the
+                    // piece's line.
+                    const double cross = piece.fillLeft ? dx * py - dy * px : dy * px - dx * py;
+                    if (t < 0.0 || t > 1.0) {
+                        const double beyond = t < 0.0 ? along : along - lengthSquared;
+                        candidate.squareness =
+                            squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared)
+                                          : 1.0f;
+                        candidate.line = t < 0.0 ? piece.extendA : piece.extendB;
+                    }
+                    candidate.value = candidate.line ? static_cast<float>(cross * inverseLength)
+                                                     : (cross < 0.0 ? -1.0f : 1.0f);
+                }
+                // The least squared distance is kept whichever piece wins a
+                // tie: every piece has two channels or three, so the least
+                // of a pixel's three is the single-channel field's, exactly.
+                const double least = std::min(n.squared, squared);
+                if (squared * kTie < n.squared || candidate.squareness < n.squareness) n = candidate;
+                n.squared = least;
+            }
+        }
+    });
+}
+
+} // namespace
+
+void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                       const std::vector<char>& inside, std::vector<std::uint8_t>& single,
+                       std::vector<std::uint8_t>& channels)
+{
+    const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
+    const double s = grid.spread;
+    std::vector<Nearest> nearest(count * 3, Nearest{s * s, 2.0f, 0.0f, false});
+    for (const ColouredPiece& piece : pieces) Stamp(piece, grid, nearest);
+    const double scale = 127.0 / s;
+    single.resize(count);
+    channels.resize(count * 3);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Nearest* n = &nearest[3 * k];
+        const bool in = inside[k] != 0;
+        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), in, scale);
+        for (int c = 0; c < 3; ++c) {
+            double v = in ? 255.0 : 1.0;
+            if (!(n[c].squareness > 1.5f)) {
+                const double d = n[c].line ? static_cast<double>(n[c].value) : n[c].value * std::sqrt(n[c].squared);
+                v = std::floor(128.5 + d * scale);
+            }
+            channels[3 * k + c] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+        }
+    }
+}
+
+} // namespace Velquin

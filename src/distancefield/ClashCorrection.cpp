@@ -1,0 +1,172 @@
+// Error correction of a multi-channel field: where the colouring leaves
+// channels that disagree in a way the median cannot resolve, the pixel falls
+// back to the single-channel distance, which is right everywhere but rounds
+// corners.
+
+#include "distancefield/MultiChannel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Velquin {
+
+namespace {
+
+double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
+// to lie inside (or with `inside` false, outside) by the corners' distances
+// (pixels, signed, bottom left, bottom right, top left, top right): a point
+// nearer a corner than its distance lies on its side.
+bool ProvenOn(bool inside, const double distance[4], double margin, double u, double v)
+{
+    for (int k = 0; k < 4; ++k) {
+        if ((distance[k] > 0.0) != inside) continue;
+        const double gx = (k & 1) - u, gy = (k >> 1) - v;
+        const double clear = std::fabs(distance[k]) - margin;
+        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return true;
+    }
+    return false;
+}
+
+// Whether the bilinear median over the cell with the given corner pixels
+// (3 bytes each, corners as above) is on the proven side wherever a side is
+// proven, along lines across the cell in both directions. Along one line
+// each channel is linear, so the median is piecewise linear with its bends
+// where two channels cross: the ends and those crossings are all the points
+// to test.
+bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
+{
+    constexpr int kLines = 2;
+    for (int direction = 0; direction < 2; ++direction) {
+        for (int line = 0; line <= kLines; ++line) {
+            const double across = static_cast<double>(line) / kLines;
+            // Each channel's values at the line's two ends.
+            double start[3], end[3];
+            for (int c = 0; c < 3; ++c) {
+                const double bl = corners[0][c], br = corners[1][c], tl = corners[2][c], tr = corners[3][c];
+                if (direction == 0) { // along u at v = across
+                    start[c] = bl + (tl - bl) * across;
+                    end[c] = br + (tr - br) * across;
+                } else {              // along v at u = across
+                    start[c] = bl + (br - bl) * across;
+                    end[c] = tl + (tr - tl) * across;
+                }
+            }
+            double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
+            int points = 2;
+            for (int p = 0; p < 3; ++p) {
+                const int q = (p + 1) % 3;
+                const double d0 = start[p] - start[q], d1 = end[p] - end[q];
+                if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
+            }
+            for (int k = 0; k < points; ++k) {
+                const double t = at[k];
+                const double u = direction == 0 ? t : across, v = direction == 0 ? across : t;
+                const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                        start[2] + (end[2] - start[2]) * t);
+                // Wrong where a corner proves the other side.
+                if (ProvenOn(!(m > 128.0), distance, margin, u, v)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Per pixel: bits 0-2, the channels above 128; bits 3-5, the channels
+// within a byte of the single-channel value.
+std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
+{
+    unsigned bits = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (p[c] > 128) bits |= 1u << c;
+        if (static_cast<unsigned>(p[c] - single + 1) <= 2u) bits |= 8u << c; // within one byte
+    }
+    return static_cast<std::uint8_t>(bits);
+}
+
+// Whether a cell's corners (their flags and-ed together and or-ed together)
+// settle its median without a look inside: channels all on one side at all
+// four corners keep the median there over the whole cell; two channels that
+// follow the single-channel field at all four keep it to that field's
+// reconstruction.
+bool Settled(unsigned all, unsigned any)
+{
+    if ((any & 7u) == 0 || (all & 7u) == 7u) return true;
+    const unsigned following = all >> 3;
+    return following == 3u || following == 5u || following == 6u || following == 7u;
+}
+
+void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
+                    std::vector<std::uint8_t>& channels)
+{
+    const int width = grid.width, height = grid.height;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> flags(count);
+    std::vector<std::size_t> corrected;
+    auto correct = [&](std::size_t k) {
+        for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
+        flags[k] = FlagsOf(&channels[3 * k], single[k]);
+        corrected.push_back(k);
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint8_t* p = channels.data() + 3 * k;
+        const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
+        flags[k] = FlagsOf(p, single[k]);
+        if (single[k] != 128 && (median > 128) != (single[k] > 128)) correct(k);
+    }
+    // Half a byte's step: the single-channel distances are that far off.
+    const double margin = 0.5 / 127.0 * grid.spread;
+    const double pixelsPerByte = grid.spread / 127.0;
+    // Whether the cell with its bottom left pixel at (i, j) needs its
+    // pixels corrected.
+    auto clashes = [&](int i, int j) {
+        const std::size_t at[4] = {static_cast<std::size_t>(j) * width + i, static_cast<std::size_t>(j) * width + i + 1,
+                                   static_cast<std::size_t>(j + 1) * width + i,
+                                   static_cast<std::size_t>(j + 1) * width + i + 1};
+        if (Settled(flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]],
+                    flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]])) {
+            return false;
+        }
+        const std::uint8_t* corners[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
+                                          &channels[3 * at[3]]};
+        double distance[4];
+        for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
+        return !CellKeepsSide(corners, distance, margin);
+    };
+    auto correctCell = [&](int i, int j) {
+        for (int dj = 0; dj < 2; ++dj) {
+            for (int di = 0; di < 2; ++di) {
+                const std::size_t k = static_cast<std::size_t>(j + dj) * width + i + di;
+                const std::uint8_t* p = &channels[3 * k];
+                if (p[0] != single[k] || p[1] != single[k] || p[2] != single[k]) correct(k);
+            }
+        }
+    };
+    for (int j = 0; j + 1 < height; ++j) {
+        const std::uint8_t* below = flags.data() + static_cast<std::size_t>(j) * width;
+        const std::uint8_t* above = below + width;
+        for (int i = 0; i + 1 < width; ++i) {
+            if (Settled(below[i] & below[i + 1] & above[i] & above[i + 1], below[i] | below[i + 1] | above[i] | above[i + 1])) {
+                continue;
+            }
+            if (clashes(i, j)) correctCell(i, j);
+        }
+    }
+    // A corrected pixel changes the cells around it: those are looked at
+    // again, until none changes (each pixel is corrected at most once).
+    for (std::size_t done = 0; done < corrected.size(); ++done) {
+        const int i = static_cast<int>(corrected[done] % static_cast<std::size_t>(width));
+        const int j = static_cast<int>(corrected[done] / static_cast<std::size_t>(width));
+        for (int cj = std::max(0, j - 1); cj <= std::min(height - 2, j); ++cj) {
+            for (int ci = std::max(0, i - 1); ci <= std::min(width - 2, i); ++ci) {
+                if (clashes(ci, cj)) correctCell(ci, cj);
+            }
+        }
+    }
+}
+
+} // namespace Velquin

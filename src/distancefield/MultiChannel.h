@@ -1,0 +1,65 @@
+#ifndef VELQUIN_DISTANCEFIELD_MULTICHANNEL_H
+#define VELQUIN_DISTANCEFIELD_MULTICHANNEL_H
+
+// The steps of a multi-channel field, in the order they run: the filled
+// region's boundary coloured, each channel's distance sampled, the clashes
+// the colouring leaves corrected against the single-channel field.
+#include "distancefield/DistanceRaster.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Velquin {
+
+// Channel bits of an edge's colour: an edge counts towards each channel
+// whose bit it has.
+constexpr unsigned kRed = 1, kGreen = 2, kBlue = 4;
+constexpr unsigned kWhite = kRed | kGreen | kBlue;
+
+// A boundary piece, in its own direction (as FilledBoundary gives it, so
+// that distances to it are computed exactly as the single-channel field's),
+// with its colour. fillLeft: the filled side is left of a to b. extendA /
+// extendB: a run of one colour begins or ends at that end (a corner of the
+// boundary), so beyond it the piece's channels measure the distance to the
+// piece's line rather than to its end point: two runs meeting at a corner
+// then cross there instead of rounding it.
+struct ColouredPiece {
+    double ax, ay, bx, by;
+    unsigned channels;
+    bool extendA, extendB;
+    bool fillLeft;
+};
+
+// Chains the boundary pieces into closed loops (a piece's end meets the
+// next one's start within joinTolerance pixels), finds the corners (joints
+// where the direction turns sharply), and colours the runs between corners
+// so that runs meeting at a corner share exactly one channel: no corner
+// gives a white loop, one corner three runs (a teardrop), more a cycle of
+// cyan, magenta and yellow. `out` is replaced.
+void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
+                    std::vector<ColouredPiece>& out);
+
+// Writes grid.width * grid.height * 3 bytes into `channels` (replaced), in
+// the encoding of the single-channel field: each channel the signed distance
+// to the nearest piece having its colour (ties between pieces at one point
+// go to the one the centre lies more squarely beside), positive on the
+// filled side, measured to the piece's line beyond an extended end. Pixels
+// with no piece of a channel within the spread take that channel clamped, on
+// the side `inside` (one per pixel, the non-zero winding of its centre)
+// gives. The same pass writes the single-channel field of the pieces into
+// `single` (replaced), byte for byte RasteriseDistanceField's. Throws
+// std::bad_alloc.
+void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                       const std::vector<char>& inside, std::vector<std::uint8_t>& single,
+                       std::vector<std::uint8_t>& channels);
+
+// Replaces the three channels of a pixel by the single-channel value where
+// the median of the channels has the wrong sign, and where, between pixels
+// whose cell the outline cannot enter, the bilinear median would cross the
+// outline's level (a speck or a notch). `channels` holds 3 bytes a pixel.
+void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
+                    std::vector<std::uint8_t>& channels);
+
+} // namespace Velquin
+
+#endif
