@@ -39,11 +39,8 @@ void trifree(void* block);
 #endif
 
 using namespace Velquin;
-using VelquinTest::ClockwiseSquare;
-using VelquinTest::HandOutline;
-using VelquinTest::kFilled;
-using VelquinTest::kHole;
-using VelquinTest::Square;
+// The hand-drawn shapes: HandOutline, kFilled, kHole, Square, ClockwiseSquare.
+using namespace VelquinTest;
 
 namespace {
 

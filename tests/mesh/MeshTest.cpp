@@ -23,11 +23,8 @@ inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << "
 } // namespace vqk
 
 using namespace Velquin;
-using VelquinTest::ClockwiseSquare;
-using VelquinTest::HandOutline;
-using VelquinTest::kFilled;
-using VelquinTest::kHole;
-using VelquinTest::Square;
+// The hand-drawn shapes: HandOutline, kFilled, kHole, Square, ClockwiseSquare.
+using namespace VelquinTest;
 
 namespace {
 
