@@ -374,9 +374,12 @@ void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vecto
     }
     // Remembered only for indices the face has: the table is as long as the
     // largest index in it, and an index from elsewhere may be any number.
-    const FT_Long glyphCount = VFontFTAccess::Impl(*font)->face->num_glyphs;
+    // Compared unsigned and in 64 bits: FT_Long is 32 bits on Windows, where
+    // a large index cast to it turns negative.
+    const FT_Long faceGlyphs = VFontFTAccess::Impl(*font)->face->num_glyphs;
+    const std::uint64_t glyphCount = faceGlyphs > 0 ? static_cast<std::uint64_t>(faceGlyphs) : 0;
     for (unsigned int glyphIndex : unrenderable) {
-        if (static_cast<FT_Long>(glyphIndex) < glyphCount) SetEntry(glyphIndex, kUnrenderable);
+        if (static_cast<std::uint64_t>(glyphIndex) < glyphCount) SetEntry(glyphIndex, kUnrenderable);
     }
     for (std::size_t r = 0; r < requests.size(); ++r) {
         if (failed[r] || requests[r].character == 0) continue;
