@@ -54,7 +54,7 @@ struct AtlasOptions {
     std::string range;   // "U+0020-U+00FF"; printable ASCII when neither (nor --glyphs) is given
     std::string glyphs;  // glyph indices, "12,40-45"
     // --fallback, with --text: fonts for the characters --font lacks, each
-    // used one packed into its own atlas.
+    // one the text uses packed into an atlas of its own.
     std::vector<std::string> fallbacks;
     int pageSize = 1024; // pixels, square pages
     int padding = 2;     // pixels
@@ -581,8 +581,9 @@ std::vector<FontShare> ShareOut(const AtlasOptions& options, const OpenedFont& o
         shares[0].characters = characters;
         return shares;
     }
-    // A cluster runs to the next one; the characters that follow one without
-    // a glyph (a line feed) stay with the font unless the fallback maps them.
+    // A character is in the cluster that begins last before it; one no glyph
+    // stands for (a line feed) so falls into the cluster before it, and stays
+    // with the font unless that cluster's fallback maps it.
     std::vector<std::unique_ptr<BareFace>> bare;
     for (const OpenedFont& fallback : fallbacks) {
         bare.push_back(std::make_unique<BareFace>(fallback.path, fallback.metrics.faceIndex));
