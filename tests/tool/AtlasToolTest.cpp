@@ -243,6 +243,62 @@ TEST_F(AtlasToolTest, GlyphIndicesAndShapedText)
     EXPECT_GT(shapedOnly, 0) << "the joining forms";
 }
 
+// With a fallback font, each font the text uses gets an atlas of its own: the
+// CJK characters, which DejaVu Sans lacks, and only they, in WenQuanYi's
+// atlas with its own metrics, listed in the main description; a fallback the
+// text does not use gets no atlas.
+TEST_F(AtlasToolTest, FallbackFontGetsAnAtlasOfItsOwn)
+{
+    VELQUIN_REQUIRE_FONT(VelquinTest::kDejaVuSans);
+    VELQUIN_REQUIRE_FONT(VelquinTest::kWenQuanYi);
+    const std::string cjk = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97"; // U+4E2D U+6587 U+5B57
+    const ToolResult result =
+        Run({"atlas", "--font", VelquinTest::kDejaVuSans, "--fallback", VelquinTest::kWenQuanYi, "--size", "32",
+             "--text", "Hi " + cjk.substr(0, 6) + " ok" + cjk.substr(6), "--page-size", "256", "-o", "mixed.png"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("mixed.json (5 glyphs, " + std::string(VelquinTest::kDejaVuSans)));
+    EXPECT_THAT(result.out,
+                HasSubstr("mixed-fallback-1.json (3 glyphs, " + std::string(VelquinTest::kWenQuanYi)));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"mixed-fallback-1.json", "mixed-fallback-1.png",
+                                                          "mixed.json", "mixed.png"}));
+    const nlohmann::json main = nlohmann::json::parse(VelquinTest::ReadFile(folder / "mixed.json"));
+    const nlohmann::json fallback = nlohmann::json::parse(VelquinTest::ReadFile(folder / "mixed-fallback-1.json"));
+    EXPECT_EQ(main.at("fallbacks"),
+              nlohmann::json::parse(R"([{"font": ")" + std::string(VelquinTest::kWenQuanYi) +
+                                    R"(", "json": "mixed-fallback-1.json"}])"));
+    EXPECT_FALSE(fallback.contains("fallbacks"));
+    EXPECT_EQ(fallback.at("pages"), nlohmann::json::array({"mixed-fallback-1.png"}));
+    EXPECT_NE(fallback.at("metrics").at("lineHeight"), main.at("metrics").at("lineHeight"));
+
+    auto codesOf = [](const nlohmann::json& description) {
+        std::set<unsigned> codes;
+        for (const auto& glyph : description.at("glyphs")) codes.insert(glyph.at("unicode").get<unsigned>());
+        return codes;
+    };
+    EXPECT_EQ(codesOf(main), (std::set<unsigned>{'H', 'i', ' ', 'o', 'k'}));
+    EXPECT_EQ(codesOf(fallback), (std::set<unsigned>{0x4E2D, 0x6587, 0x5B57}));
+    // The fallback's glyphs are its own, drawn: ink inside each rectangle.
+    const DecodedPng page = DecodePng(folder / "mixed-fallback-1.png");
+    ASSERT_TRUE(page.ok) << page.error;
+    for (const auto& glyph : fallback.at("glyphs")) {
+        EXPECT_NE(glyph.at("index").get<unsigned>(), 0u);
+        const auto& a = glyph.at("atlasBounds");
+        int ink = 0;
+        for (int y = a.at("bottom").get<int>(); y < a.at("top").get<int>(); ++y) {
+            for (int x = a.at("left").get<int>(); x < a.at("right").get<int>(); ++x) {
+                if (page.At(x, page.height - 1 - y)[0] > 128) ++ink;
+            }
+        }
+        EXPECT_GT(ink, 20) << glyph.at("unicode");
+    }
+
+    const ToolResult latin = Run({"atlas", "--font", VelquinTest::kDejaVuSans, "--fallback",
+                                  VelquinTest::kWenQuanYi, "--text", "Hi", "-o", "latin.png"});
+    ASSERT_EQ(latin.exitCode, 0) << latin.err;
+    EXPECT_TRUE(nlohmann::json::parse(VelquinTest::ReadFile(folder / "latin.json")).at("fallbacks").empty());
+    EXPECT_FALSE(VelquinTest::FileExists(folder / "latin-fallback-1.json"));
+}
+
 // A coverage atlas of a colour font keeps the colours: RGBA pages.
 TEST_F(AtlasToolTest, ColourGlyphsInACoverageAtlasAreInColour)
 {
@@ -305,6 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"PxAndEmRange", {"--type", "sdf", "--pxrange", "4", "--emrange", "0.1"}, "excludes"},
                       BadCase{"GlyphPastTheFont", {"--glyphs", "1,99999"}, "--glyphs 1,99999: the font has"},
                       BadCase{"GlyphsNotNumbers", {"--glyphs", "a"}, "--glyphs a: expected glyph indices"},
+                      BadCase{"FallbackWithoutText", {"--fallback", "other.ttf"}, "--fallback needs --text: "},
+                      BadCase{"FallbackBesideGlyphs", {"--fallback", "other.ttf", "--glyphs", "1"},
+                              "--fallback needs --text: "},
                       BadCase{"YOriginMiddle", {"--yorigin", "middle"}, "--yorigin: middle not in"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

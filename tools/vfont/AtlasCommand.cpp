@@ -31,7 +31,10 @@
 #include <climits>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +53,9 @@ struct AtlasOptions {
     std::string text;    // UTF-8, laid out and shaped; or
     std::string range;   // "U+0020-U+00FF"; printable ASCII when neither (nor --glyphs) is given
     std::string glyphs;  // glyph indices, "12,40-45"
+    // --fallback, with --text: fonts for the characters --font lacks, each
+    // one the text uses packed into an atlas of its own.
+    std::vector<std::string> fallbacks;
     int pageSize = 1024; // pixels, square pages
     int padding = 2;     // pixels
     std::string output = "atlas.png";
@@ -329,8 +335,7 @@ AtlasKind KindOf(const AtlasOptions& options, int sizePx)
 }
 
 // The atlas with the characters and glyphs placed; those without an image
-// reported. The text's shaped glyphs go in beside its characters, so that
-// joining forms and ligatures are there for text laid out as it was.
+// reported.
 std::unique_ptr<Velquin::VGlyphAtlas> Pack(const OpenedFont& opened, const AtlasOptions& options,
                                            const AtlasKind& kind, const std::vector<wchar_t>& codes,
                                            const std::vector<unsigned int>& glyphs, CharacterFailures& failures)
@@ -342,14 +347,7 @@ std::unique_ptr<Velquin::VGlyphAtlas> Pack(const OpenedFont& opened, const Atlas
                                                             kind.spread, options.pageSize, options.pageSize,
                                                             options.padding);
         for (wchar_t c : atlas->Add(codes)) failures.Report(static_cast<char32_t>(c), why);
-        std::vector<unsigned int> indices = glyphs;
-        if (!options.text.empty()) {
-            const PreparedText prepared = PrepareText(options.text);
-            for (const Velquin::VLaidOutGlyph& g : opened.font->LayOutText(prepared.utf8).glyphs) {
-                indices.push_back(g.glyphIndex);
-            }
-        }
-        for (unsigned int g : atlas->AddGlyphs(indices)) {
+        for (unsigned int g : atlas->AddGlyphs(glyphs)) {
             std::cerr << "vfont: cannot place glyph " << g << ": " << why << "\n";
         }
         return atlas;
@@ -359,12 +357,11 @@ std::unique_ptr<Velquin::VGlyphAtlas> Pack(const OpenedFont& opened, const Atlas
 }
 
 // The output path, then NAME-1.png, NAME-2.png, ...: at least one page.
-std::vector<std::string> PagePaths(const AtlasOptions& options, const std::string& stem,
-                                   std::size_t pageCount)
+std::vector<std::string> PagePaths(const std::string& output, const std::string& stem, std::size_t pageCount)
 {
     std::vector<std::string> pagePaths;
     for (std::size_t p = 0; p < std::max<std::size_t>(pageCount, 1); ++p) {
-        pagePaths.push_back(p == 0 ? options.output : stem + "-" + std::to_string(p) + ".png");
+        pagePaths.push_back(p == 0 ? output : stem + "-" + std::to_string(p) + ".png");
     }
     return pagePaths;
 }
@@ -515,12 +512,14 @@ std::vector<Image> ColourPages(const Velquin::VGlyphAtlas& atlas, const ColorGly
     return images;
 }
 
-// Everything written first, then put in place together. An atlas of nothing
-// but blank glyphs has no page; it still gets one, empty. colourPages, when
-// not empty, are written instead of the atlas's pages.
+// Written to files, which the caller puts in place together with those of
+// the other atlases. An atlas of nothing but blank glyphs has no page; it
+// still gets one, empty. colourPages, when not empty, are written instead of
+// the atlas's pages.
 void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<Image>& colourPages,
                 const std::vector<std::string>& pagePaths, const std::string& jsonPath,
-                const nlohmann::ordered_json& description, int pageSize)
+                const nlohmann::ordered_json& description, int pageSize,
+                std::vector<std::unique_ptr<OutputFile>>& files)
 {
     const auto& pages = atlas.GetPages();
     Velquin::VGlyphAtlasPage blank;
@@ -531,7 +530,6 @@ void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<Image>& col
                                                                               : 1;
         blank.pixels.assign(static_cast<std::size_t>(pageSize) * pageSize * blank.channels, 0);
     }
-    std::vector<std::unique_ptr<OutputFile>> files;
     for (std::size_t p = 0; p < pagePaths.size(); ++p) {
         files.push_back(std::make_unique<OutputFile>(pagePaths[p]));
         if (p < colourPages.size()) {
@@ -545,18 +543,86 @@ void WriteFiles(const Velquin::VGlyphAtlas& atlas, const std::vector<Image>& col
     if (std::fwrite(json.data(), 1, json.size(), files.back()->Stream()) != json.size()) {
         files.back()->Fail("write error");
     }
-    for (auto& file : files) file->Commit();
 }
 
-int RunAtlas(const AtlasOptions& options)
+// What goes into one font's atlas.
+struct FontShare {
+    std::u32string characters;       // repeats allowed
+    std::vector<unsigned int> glyphs; // glyph indices
+};
+
+// The atlases' shares, [0] the font's and [k] fallback k's: the text's shaped
+// glyphs go in beside its characters, so that joining forms and ligatures are
+// there for text laid out as it was, each glyph in the atlas of the font the
+// layout took it from. A character goes to a fallback's atlas when the layout
+// took it from that fallback, and stays in the font's as well where the
+// layout took it from the font somewhere; a character no font maps stays in
+// the font's atlas, shown by its missing glyph.
+std::vector<FontShare> ShareOut(const AtlasOptions& options, const OpenedFont& opened,
+                                const std::vector<OpenedFont>& fallbacks, const std::u32string& characters,
+                                const std::vector<unsigned int>& glyphs)
 {
-    const std::string stem = Stem(options.output);
-    Velquin::VFontLibraryFT library;
-    // A bitmap font at a size it lacks is refused here, as render refuses it
-    // (or opened at its nearest strike with --nearest-size).
-    const OpenedFont opened = OpenFont(library, options.font);
+    std::vector<FontShare> shares(1 + fallbacks.size());
+    shares[0].glyphs = glyphs;
+    if (options.text.empty()) {
+        shares[0].characters = characters;
+        return shares;
+    }
+    const std::string utf8 = PrepareText(options.text).utf8;
+    Velquin::VTextStyle style;
+    for (const OpenedFont& fallback : fallbacks) style.fallbacks.push_back(fallback.font);
+    const Velquin::VTextLayout layout = opened.font->LayOutText(utf8, style);
+    std::map<std::size_t, int> fontOfCluster; // by the byte offset where a cluster begins
+    for (const Velquin::VLaidOutGlyph& g : layout.glyphs) {
+        fontOfCluster.emplace(g.cluster, g.font);
+        shares[static_cast<std::size_t>(g.font)].glyphs.push_back(g.glyphIndex);
+    }
+    if (fallbacks.empty()) {
+        shares[0].characters = characters;
+        return shares;
+    }
+    // A character is in the cluster that begins last before it; one no glyph
+    // stands for (a line feed) so falls into the cluster before it, and stays
+    // with the font unless that cluster's fallback maps it.
+    std::vector<std::unique_ptr<BareFace>> bare;
+    for (const OpenedFont& fallback : fallbacks) {
+        bare.push_back(std::make_unique<BareFace>(fallback.path, fallback.metrics.faceIndex));
+    }
+    std::set<char32_t> fromFont;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = CharacterAt(utf8, at);
+        const auto next = fontOfCluster.upper_bound(at);
+        const int font = next == fontOfCluster.begin() ? 0 : std::prev(next)->second;
+        if (font > 0 && bare[static_cast<std::size_t>(font - 1)]->Maps(c)) {
+            shares[static_cast<std::size_t>(font)].characters.push_back(c);
+        } else {
+            fromFont.insert(c);
+        }
+        at += EncodeUtf8(std::u32string(1, c)).size();
+    }
+    for (char32_t c : characters) {
+        bool fallbackOnly = fromFont.count(c) == 0;
+        if (fallbackOnly) {
+            fallbackOnly = std::any_of(shares.begin() + 1, shares.end(), [c](const FontShare& share) {
+                return share.characters.find(c) != std::u32string::npos;
+            });
+        }
+        if (!fallbackOnly) shares[0].characters.push_back(c);
+    }
+    return shares;
+}
+
+// Packs the font's atlas and writes its pages, output first, and its
+// description (with fallbackList, when not null, as "fallbacks") to files,
+// to be put in place with the others. Returns the success line, which names
+// the font.
+std::string MakeAtlas(const OpenedFont& opened, const AtlasOptions& options, const AtlasKind& kind,
+                      const std::string& output, const FontShare& share,
+                      const nlohmann::ordered_json& fallbackList, CharacterFailures& failures,
+                      std::vector<std::unique_ptr<OutputFile>>& files)
+{
+    const std::string stem = Stem(output);
     const int sizePx = opened.metrics.pixelHeight;
-    const AtlasKind kind = KindOf(options, sizePx);
     // The face opened, which a --font name may choose inside a collection.
     const int faceIndex = opened.metrics.faceIndex;
     const BareFace bare(opened.path, faceIndex);
@@ -565,26 +631,69 @@ int RunAtlas(const AtlasOptions& options)
         throw ToolError(kExitUsage, opened.path + " has colour glyphs, which a distance field cannot hold: use "
                                                   "--type coverage");
     }
-    const std::vector<unsigned int> glyphs =
-        options.glyphs.empty() ? std::vector<unsigned int>{}
-                               : ParseGlyphs(options.glyphs, static_cast<int>(bare.Face()->num_glyphs));
-
-    const std::u32string characters = CharactersOf(options, opened.path);
-    CharacterFailures failures("place", "placed");
     const std::unique_ptr<Velquin::VGlyphAtlas> atlas =
-        Pack(opened, options, kind, CodesOf(characters, failures), glyphs, failures);
+        Pack(opened, options, kind, CodesOf(share.characters, failures), share.glyphs, failures);
 
-    const std::vector<std::string> pagePaths = PagePaths(options, stem, atlas->GetPages().size());
+    const std::vector<std::string> pagePaths = PagePaths(output, stem, atlas->GetPages().size());
     const std::string jsonPath = stem + ".json";
     const std::vector<Image> colourPages = colour.HasColor() ? ColourPages(*atlas, colour) : std::vector<Image>{};
-    WriteFiles(*atlas, colourPages, pagePaths, jsonPath,
-               Description(*atlas, opened, bare, options, kind, pagePaths), options.pageSize);
+    nlohmann::ordered_json description = Description(*atlas, opened, bare, options, kind, pagePaths);
+    if (!fallbackList.is_null()) description["fallbacks"] = fallbackList;
+    WriteFiles(*atlas, colourPages, pagePaths, jsonPath, description, options.pageSize, files);
 
-    std::cout << "vfont: wrote " << options.output;
-    if (pagePaths.size() > 1) std::cout << " and " << pagePaths.size() - 1 << " more pages";
-    std::cout << ", " << jsonPath << " (" << atlas->GetGlyphs().size() << " glyphs, " << opened.Describe()
-              << (kind.spread > 0.0f ? ", " + std::string(kind.name) + " spread " + Compact(kind.spread) : "")
-              << ")\n";
+    std::string line = "vfont: wrote " + output;
+    if (pagePaths.size() > 1) line += " and " + std::to_string(pagePaths.size() - 1) + " more pages";
+    line += ", " + jsonPath + " (" + std::to_string(atlas->GetGlyphs().size()) + " glyphs, " + opened.Describe() +
+            (kind.spread > 0.0f ? ", " + std::string(kind.name) + " spread " + Compact(kind.spread) : "") + ")\n";
+    return line;
+}
+
+int RunAtlas(const AtlasOptions& options)
+{
+    if (!options.fallbacks.empty() && options.text.empty()) {
+        throw ToolError(kExitUsage, "--fallback needs --text: an atlas of --range or --glyphs holds only "
+                                    "--font's glyphs");
+    }
+    const std::string stem = Stem(options.output);
+    Velquin::VFontLibraryFT library;
+    // A bitmap font at a size it lacks is refused here, as render refuses it
+    // (or opened at its nearest strike with --nearest-size).
+    const OpenedFont opened = OpenFont(library, options.font);
+    const AtlasKind kind = KindOf(options, opened.metrics.pixelHeight);
+    const std::vector<unsigned int> glyphs =
+        options.glyphs.empty()
+            ? std::vector<unsigned int>{}
+            : ParseGlyphs(options.glyphs,
+                          static_cast<int>(BareFace(opened.path, opened.metrics.faceIndex).Face()->num_glyphs));
+
+    const std::u32string characters = CharactersOf(options, opened.path);
+    const std::vector<OpenedFont> fallbacks =
+        options.fallbacks.empty() ? std::vector<OpenedFont>{}
+                                  : OpenFallbacks(library, options.fallbacks, options.font.sizePx, opened,
+                                                  PrepareText(options.text).utf8);
+    const std::vector<FontShare> shares = ShareOut(options, opened, fallbacks, characters, glyphs);
+
+    // The fallbacks the text uses, each an atlas of its own beside the font's.
+    nlohmann::ordered_json fallbackList;
+    std::vector<std::size_t> used;
+    if (!options.fallbacks.empty()) fallbackList = nlohmann::ordered_json::array();
+    for (std::size_t k = 1; k < shares.size(); ++k) {
+        if (shares[k].glyphs.empty()) continue;
+        used.push_back(k);
+        fallbackList.push_back({{"font", fallbacks[k - 1].path},
+                                {"json", BaseName(stem) + "-fallback-" + std::to_string(k) + ".json"}});
+    }
+
+    CharacterFailures failures("place", "placed");
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::string lines = MakeAtlas(opened, options, kind, options.output, shares[0], fallbackList, failures, files);
+    for (std::size_t k : used) {
+        const OpenedFont& fallback = fallbacks[k - 1];
+        lines += MakeAtlas(fallback, options, KindOf(options, fallback.metrics.pixelHeight),
+                           stem + "-fallback-" + std::to_string(k) + ".png", shares[k], nullptr, failures, files);
+    }
+    for (auto& file : files) file->Commit();
+    std::cout << lines;
     return failures.Finish(std::max<std::size_t>(characters.size(), 1), options.output);
 }
 
@@ -634,6 +743,10 @@ Command AddAtlasCommand(CLI::App& app)
     command->add_option("--range", options->range, "the characters the font maps in U+XXXX-U+YYYY")
         ->type_name("RANGE")
         ->excludes(text);
+    CLI::Option* fallback = AddFallbackOption(*command, options->fallbacks);
+    fallback->description(fallback->get_description() +
+                          "; with --text, each one the text uses gets an atlas of its own, NAME-fallback-K.png "
+                          "and NAME-fallback-K.json, listed in NAME.json's fallbacks");
     command->add_option("--glyphs", options->glyphs, "glyph indices, e.g. 3,40-45 (as text layout gives them)")
         ->type_name("LIST");
     command->add_option("--page-size", options->pageSize, "side of the square pages")

@@ -178,8 +178,13 @@ void AddTextOptions(CLI::App& command, TextOptions& options)
     command.add_option("--text", options.text, "the text, UTF-8; a line feed starts a new line")
         ->capture_default_str();
     AddLayoutOptions(command, options.layout);
-    command
-        .add_option("--fallback", options.fallbacks,
+    AddFallbackOption(command, options.fallbacks);
+}
+
+CLI::Option* AddFallbackOption(CLI::App& command, std::vector<std::string>& fallbacks)
+{
+    return command
+        .add_option("--fallback", fallbacks,
                     "a font for the characters --font lacks (a file or an installed font's name), "
                     "tried in the order given; auto: the installed fonts fontconfig finds for them")
         ->type_name("FONT")
@@ -256,14 +261,15 @@ std::u32string Lacking(Velquin::VFontFT& font, const std::string& utf8)
     return lacking;
 }
 
-// The fallbacks the options name, in order, each opened once.
-std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const TextOptions& options,
-                                      const OpenedFont& font, const std::string& utf8)
+} // namespace
+
+std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const std::vector<std::string>& names,
+                                      int sizePx, const OpenedFont& font, const std::string& utf8)
 {
     std::vector<FontOptions> wanted;
-    for (const std::string& fallback : options.fallbacks) {
+    for (const std::string& fallback : names) {
         FontOptions each;
-        each.sizePx = options.font.sizePx;
+        each.sizePx = sizePx;
         each.nearestSize = true; // a colour emoji font has one strike
         if (fallback != "auto") {
             each.fontPath = fallback;
@@ -292,8 +298,6 @@ std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const Te
     return fallbacks;
 }
 
-} // namespace
-
 LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failures)
 {
     LaidOutText laidOut;
@@ -301,7 +305,8 @@ LaidOutText OpenAndLayOut(const TextOptions& options, CharacterFailures& failure
     // The fonts keep the library's FreeType instance alive past this scope.
     Velquin::VFontLibraryFT library;
     laidOut.opened = OpenFont(library, options.font);
-    laidOut.fallbacks = OpenFallbacks(library, options, laidOut.opened, laidOut.text.utf8);
+    laidOut.fallbacks = OpenFallbacks(library, options.fallbacks, options.font.sizePx, laidOut.opened,
+                                      laidOut.text.utf8);
     laidOut.text.ReportLeftOut(failures);
     Velquin::VTextStyle style = StyleOf(options.layout);
     for (const OpenedFont& fallback : laidOut.fallbacks) style.fallbacks.push_back(fallback.font);

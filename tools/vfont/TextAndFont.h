@@ -27,6 +27,7 @@
 
 namespace CLI {
 class App;
+class Option;
 class Validator;
 } // namespace CLI
 
@@ -103,6 +104,10 @@ Velquin::VTextStyle StyleOf(const LayoutOptions& options);
 // Registers the text group, the whole font group and the layout options with it, on the command.
 void AddTextOptions(CLI::App& command, TextOptions& options);
 
+// Registers --fallback, repeatable, which AddTextOptions registers too;
+// returns it for a command to tell its own use of it.
+CLI::Option* AddFallbackOption(CLI::App& command, std::vector<std::string>& fallbacks);
+
 // The output group of the commands that write one file: -o PATH, "-" for
 // standard output.
 void AddOutputOption(CLI::App& command, std::string& path);
@@ -140,6 +145,13 @@ struct LaidOutText {
         return glyph.font == 0 ? opened : fallbacks[static_cast<std::size_t>(glyph.font - 1)];
     }
 };
+
+// The fonts that names lists (--fallback's values), in order, each opened once
+// and none the same face as font, at sizePx (a bitmap font at its nearest
+// strike); "auto" stands for the installed fonts that map the characters of
+// utf8 that font lacks (named on stderr). Throws ToolError as OpenFont does.
+std::vector<OpenedFont> OpenFallbacks(Velquin::VFontLibraryFT& library, const std::vector<std::string>& names,
+                                      int sizePx, const OpenedFont& font, const std::string& utf8);
 
 // Prepares the text, opens the font and the fallback fonts (at the font's
 // size, a bitmap font at its nearest strike), reports the characters left out
