@@ -48,11 +48,9 @@ int AddAccessor(tinygltf::Model& model, int view, std::size_t count, int compone
     return static_cast<int>(model.accessors.size()) - 1;
 }
 
-} // namespace
-
-void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file)
+// The model's asset record: what was meshed, in which units.
+void DescribeAsset(tinygltf::Model& model, const MeshSource& source)
 {
-    tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "vfont mesh";
     model.asset.extras = tinygltf::Value(tinygltf::Value::Object{
@@ -60,10 +58,11 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         {"font", tinygltf::Value(source.fontPath)},
         {"sizePx", tinygltf::Value(source.sizePx)},
         {"units", tinygltf::Value(source.units + ", y up")}});
-    model.buffers.emplace_back();
+}
 
-    const bool solids = std::any_of(meshes.begin(), meshes.end(),
-                                    [](const PlacedMesh& placed) { return !placed.texCoords.empty(); });
+// Material 0 for the glyphs (the faces of solids), and 1 for solids' sides.
+void AddMaterials(tinygltf::Model& model, bool solids)
+{
     auto addMaterial = [&](const char* name, std::vector<double> colour) {
         tinygltf::Material material;
         material.name = name;
@@ -76,7 +75,93 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
     if (solids) {
         addMaterial("sides", {0.85, 0.55, 0.25, 1.0});
     }
+}
 
+// The vertex attributes of one glyph's mesh, as accessors.
+struct VertexAccessors {
+    int position = -1, normal = -1, texture = -1;
+};
+
+// Positions relative to the node, which carries the pen position.
+VertexAccessors AddVertices(tinygltf::Model& model, const PlacedMesh& placed)
+{
+    std::vector<float> positions;
+    positions.reserve(3 * placed.vertices.size());
+    std::vector<double> low(3, std::numeric_limits<double>::max());
+    std::vector<double> high(3, std::numeric_limits<double>::lowest());
+    for (const vqk::Vector3& v : placed.vertices) {
+        const float p[3] = {v.x - placed.originX, v.y - placed.originY, v.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            positions.push_back(p[axis]);
+            low[axis] = std::min<double>(low[axis], p[axis]);
+            high[axis] = std::max<double>(high[axis], p[axis]);
+        }
+    }
+    std::vector<float> normals;
+    normals.reserve(3 * placed.vertices.size());
+    for (std::size_t i = 0; i < placed.vertices.size(); ++i) {
+        const vqk::Vector3 n = placed.normals.empty() ? vqk::Vector3(0, 0, 1) : placed.normals[i];
+        normals.insert(normals.end(), {n.x, n.y, n.z});
+    }
+
+    VertexAccessors accessors;
+    const int positionView = AddView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER);
+    accessors.position = AddAccessor(model, positionView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                     TINYGLTF_TYPE_VEC3);
+    model.accessors.back().minValues = low;
+    model.accessors.back().maxValues = high;
+    const int normalView = AddView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER);
+    accessors.normal = AddAccessor(model, normalView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                   TINYGLTF_TYPE_VEC3);
+    if (!placed.texCoords.empty()) {
+        std::vector<float> coordinates;
+        coordinates.reserve(2 * placed.texCoords.size());
+        for (const vqk::Vector2& t : placed.texCoords) coordinates.insert(coordinates.end(), {t.x, t.y});
+        const int textureView = AddView(model, coordinates, TINYGLTF_TARGET_ARRAY_BUFFER);
+        accessors.texture = AddAccessor(model, textureView, placed.texCoords.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                        TINYGLTF_TYPE_VEC2);
+    }
+    return accessors;
+}
+
+// One glyph's mesh: the faces' triangles with material 0, the sides' with
+// material 1, over the same vertices. Returns its number.
+int AddMesh(tinygltf::Model& model, const PlacedMesh& placed, const std::string& name)
+{
+    const VertexAccessors vertices = AddVertices(model, placed);
+    tinygltf::Mesh mesh;
+    auto addPrimitive = [&](const std::vector<unsigned int>& indices, int material) {
+        if (indices.empty()) return;
+        tinygltf::Primitive primitive;
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        primitive.material = material;
+        primitive.attributes["POSITION"] = vertices.position;
+        primitive.attributes["NORMAL"] = vertices.normal;
+        if (vertices.texture >= 0) primitive.attributes["TEXCOORD_0"] = vertices.texture;
+        const int indexView = AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        primitive.indices = AddAccessor(model, indexView, indices.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                                        TINYGLTF_TYPE_SCALAR);
+        mesh.primitives.push_back(primitive);
+    };
+    addPrimitive(placed.indices, 0);
+    addPrimitive(placed.sideIndices, 1);
+    mesh.name = name;
+    model.meshes.push_back(mesh);
+    return static_cast<int>(model.meshes.size()) - 1;
+}
+
+} // namespace
+
+void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, OutputFile& file)
+{
+    tinygltf::Model model;
+    DescribeAsset(model, source);
+    model.buffers.emplace_back();
+    AddMaterials(model, std::any_of(meshes.begin(), meshes.end(),
+                                    [](const PlacedMesh& placed) { return !placed.texCoords.empty(); }));
+
+    // One node per glyph, at its pen position; one mesh per shape, shared by
+    // the nodes of its repeats.
     tinygltf::Scene scene;
     std::map<int, int> meshOfShape; // shape number to glTF mesh
     for (const PlacedMesh& placed : meshes) {
@@ -89,72 +174,7 @@ void WriteGlb(const std::vector<PlacedMesh>& meshes, const MeshSource& source, O
         node.name = name;
         node.translation = {placed.originX, placed.originY, 0.0};
         const auto known = placed.shape < 0 ? meshOfShape.end() : meshOfShape.find(placed.shape);
-        if (known != meshOfShape.end()) {
-            node.mesh = known->second;
-            model.nodes.push_back(node);
-            scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
-            continue;
-        }
-        // Positions relative to the node, which carries the pen position.
-        std::vector<float> positions;
-        positions.reserve(3 * placed.vertices.size());
-        std::vector<double> low(3, std::numeric_limits<double>::max());
-        std::vector<double> high(3, std::numeric_limits<double>::lowest());
-        for (const vqk::Vector3& v : placed.vertices) {
-            const float p[3] = {v.x - placed.originX, v.y - placed.originY, v.z};
-            for (int axis = 0; axis < 3; ++axis) {
-                positions.push_back(p[axis]);
-                low[axis] = std::min<double>(low[axis], p[axis]);
-                high[axis] = std::max<double>(high[axis], p[axis]);
-            }
-        }
-        std::vector<float> normals;
-        normals.reserve(3 * placed.vertices.size());
-        for (std::size_t i = 0; i < placed.vertices.size(); ++i) {
-            const vqk::Vector3 n = placed.normals.empty() ? vqk::Vector3(0, 0, 1) : placed.normals[i];
-            normals.insert(normals.end(), {n.x, n.y, n.z});
-        }
-
-        const int positionView = AddView(model, positions, TINYGLTF_TARGET_ARRAY_BUFFER);
-        const int position = AddAccessor(model, positionView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                         TINYGLTF_TYPE_VEC3);
-        model.accessors.back().minValues = low;
-        model.accessors.back().maxValues = high;
-        const int normalView = AddView(model, normals, TINYGLTF_TARGET_ARRAY_BUFFER);
-        const int normal = AddAccessor(model, normalView, placed.vertices.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                       TINYGLTF_TYPE_VEC3);
-        int texture = -1;
-        if (!placed.texCoords.empty()) {
-            std::vector<float> coordinates;
-            coordinates.reserve(2 * placed.texCoords.size());
-            for (const vqk::Vector2& t : placed.texCoords) coordinates.insert(coordinates.end(), {t.x, t.y});
-            const int textureView = AddView(model, coordinates, TINYGLTF_TARGET_ARRAY_BUFFER);
-            texture = AddAccessor(model, textureView, placed.texCoords.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                  TINYGLTF_TYPE_VEC2);
-        }
-        tinygltf::Mesh mesh;
-        // The faces' triangles with material 0, the sides' with material 1,
-        // over the same vertices.
-        auto addPrimitive = [&](const std::vector<unsigned int>& indices, int material) {
-            if (indices.empty()) return;
-            tinygltf::Primitive primitive;
-            primitive.mode = TINYGLTF_MODE_TRIANGLES;
-            primitive.material = material;
-            primitive.attributes["POSITION"] = position;
-            primitive.attributes["NORMAL"] = normal;
-            if (texture >= 0) primitive.attributes["TEXCOORD_0"] = texture;
-            const int indexView = AddView(model, indices, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-            primitive.indices = AddAccessor(model, indexView, indices.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
-                                            TINYGLTF_TYPE_SCALAR);
-            mesh.primitives.push_back(primitive);
-        };
-        addPrimitive(placed.indices, 0);
-        addPrimitive(placed.sideIndices, 1);
-
-        mesh.name = name;
-        model.meshes.push_back(mesh);
-
-        node.mesh = static_cast<int>(model.meshes.size()) - 1;
+        node.mesh = known != meshOfShape.end() ? known->second : AddMesh(model, placed, name);
         if (placed.shape >= 0) {
             meshOfShape.emplace(placed.shape, node.mesh);
         }
