@@ -99,13 +99,25 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     // apart), so they go to the triangulator as they are, without the
     // mesh's cleaning and repair: each position once (the first point
     // there stands for it, as in the mesh's pipeline), each edge a segment.
-    std::vector<std::uint32_t> byPosition(pointCount);
-    for (std::uint32_t i = 0; i < pointCount; ++i) byPosition[i] = i;
-    std::sort(byPosition.begin(), byPosition.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (gridX(a) != gridX(b)) return gridX(a) < gridX(b);
-        if (gridY(a) != gridY(b)) return gridY(a) < gridY(b);
-        return a < b;
-    });
+    struct Placed {
+        std::int64_t x, y;
+        std::uint32_t point;
+        bool operator<(const Placed& other) const
+        {
+            if (x != other.x) return x < other.x;
+            if (y != other.y) return y < other.y;
+            return point < other.point;
+        }
+    };
+    std::vector<Placed> byPosition;
+    byPosition.reserve(pointCount);
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const GridPaths& ring = rings.rings[r];
+        for (std::uint32_t i = 0; i < ring.PointCount(); ++i) {
+            byPosition.push_back({ring.xy[2 * i], ring.xy[2 * i + 1], firstOf[r] + i});
+        }
+    }
+    std::sort(byPosition.begin(), byPosition.end());
     std::vector<int> inputOf(pointCount);       // per ring point, its triangulator point
     std::vector<std::uint32_t> pointOfInput;    // per triangulator point, the first ring point there
     pointOfInput.reserve(pointCount);
@@ -114,15 +126,15 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     graph.pointMarkers.reserve(pointCount);
     const double unitsPerGrid = 1.0 / rings.gridPerUnit;
     for (std::size_t k = 0; k < pointCount; ++k) {
-        const std::uint32_t i = byPosition[k];
-        if (k > 0 && gridX(i) == gridX(byPosition[k - 1]) && gridY(i) == gridY(byPosition[k - 1])) {
+        const std::uint32_t i = byPosition[k].point;
+        if (k > 0 && byPosition[k].x == byPosition[k - 1].x && byPosition[k].y == byPosition[k - 1].y) {
             if (ringOf[i] != ringOf[pointOfInput.back()]) {
                 return false; // two rings meet: the band between them has nothing to fill here
             }
         } else {
             pointOfInput.push_back(i);
-            graph.coordinates.push_back(static_cast<double>(gridX(i)) * unitsPerGrid);
-            graph.coordinates.push_back(static_cast<double>(gridY(i)) * unitsPerGrid);
+            graph.coordinates.push_back(static_cast<double>(byPosition[k].x) * unitsPerGrid);
+            graph.coordinates.push_back(static_cast<double>(byPosition[k].y) * unitsPerGrid);
             graph.pointMarkers.push_back(0);
         }
         inputOf[i] = static_cast<int>(pointOfInput.size()) - 1;
