@@ -1,8 +1,10 @@
-// A band of a bevel, the region between two rings, triangulated in the plane
-// by the mesh's own pipeline: the rings go in as contours (the inner one
-// turned over, so that its region is a hole), and the exact arithmetic and
-// the filling rule come with it. No point is added where the rings stay
-// apart, so neighbouring bands meet along the rings' own edges.
+// The bands of a bevel, the regions between its rings, triangulated in the
+// plane: all rings at once by the triangulator itself (the offsetting's
+// paths need none of the mesh's cleaning or repair), and where that fails,
+// band by band through the mesh's own pipeline: the rings go in as contours
+// (the inner one turned over, so that its region is a hole), and the
+// filling rule comes with it. No point is added where the rings stay apart,
+// so neighbouring bands meet along the rings' own edges.
 
 #include "solid/Bevel.h"
 
@@ -89,7 +91,9 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
         firstOf.push_back(static_cast<std::uint32_t>(ringOf.size()));
     }
     const std::size_t pointCount = ringOf.size();
-    auto gridX = [&](std::uint32_t point) { return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]])]; };
+    auto gridX = [&](std::uint32_t point) {
+        return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]])];
+    };
     auto gridY = [&](std::uint32_t point) {
         return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]]) + 1];
     };
@@ -118,8 +122,8 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
         }
     }
     std::sort(byPosition.begin(), byPosition.end());
-    std::vector<int> inputOf(pointCount);       // per ring point, its triangulator point
-    std::vector<std::uint32_t> pointOfInput;    // per triangulator point, the first ring point there
+    std::vector<int> inputOf(pointCount);    // per ring point, its triangulator point
+    std::vector<std::uint32_t> pointOfInput; // per triangulator point, the first ring point there
     pointOfInput.reserve(pointCount);
     TriangulationInput graph;
     graph.coordinates.reserve(2 * pointCount);
@@ -177,7 +181,8 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     std::vector<std::uint32_t> edgeTo(pointCount);
     {
         std::vector<std::uint32_t> fill(edgeBegin.begin(), edgeBegin.end() - 1);
-        for (std::uint32_t i = 0; i < pointCount; ++i) edgeTo[fill[inputOf[i]]++] = static_cast<std::uint32_t>(inputOf[following[i]]);
+        for (std::uint32_t i = 0; i < pointCount; ++i)
+            edgeTo[fill[inputOf[i]]++] = static_cast<std::uint32_t>(inputOf[following[i]]);
     }
     auto ringEdge = [&](std::uint32_t a, std::uint32_t b) {
         for (std::uint32_t k = edgeBegin[a]; k < edgeBegin[a + 1]; ++k) {
@@ -187,7 +192,8 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     };
     for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         const std::uint32_t input[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
-        const std::uint32_t corner[3] = {pointOfInput[input[0]], pointOfInput[input[1]], pointOfInput[input[2]]};
+        const std::uint32_t corner[3] = {pointOfInput[input[0]], pointOfInput[input[1]],
+                                         pointOfInput[input[2]]};
         const std::uint32_t low = std::min({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
         const std::uint32_t high = std::max({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
         if (high > low + 1) {
@@ -198,12 +204,16 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
             int inside = -1;
             for (int c = 0; c < 3 && inside < 0; ++c) {
                 const std::uint32_t a = input[c], b = input[(c + 1) % 3];
-                if (ringEdge(a, b)) inside = 1;
-                else if (ringEdge(b, a)) inside = 0;
+                if (ringEdge(a, b))
+                    inside = 1;
+                else if (ringEdge(b, a))
+                    inside = 0;
             }
             if (inside < 0) {
-                const double x = (double(gridX(corner[0])) + double(gridX(corner[1])) + double(gridX(corner[2]))) / 3.0;
-                const double y = (double(gridY(corner[0])) + double(gridY(corner[1])) + double(gridY(corner[2]))) / 3.0;
+                const double x =
+                    (double(gridX(corner[0])) + double(gridX(corner[1])) + double(gridX(corner[2]))) / 3.0;
+                const double y =
+                    (double(gridY(corner[0])) + double(gridY(corner[1])) + double(gridY(corner[2]))) / 3.0;
                 inside = InsideRing(rings.rings[low], x, y) ? 1 : 0;
             }
             if (inside == 0) {

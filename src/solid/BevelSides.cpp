@@ -159,8 +159,9 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                     length = std::max(Length(sum), 1e-300);
                 }
                 mesh.positions[vertex] = p[v];
-                mesh.normals[vertex] = vqk::Vector3(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
-                                                    static_cast<float>(sum.z / length));
+                mesh.normals[vertex] =
+                    vqk::Vector3(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                                 static_cast<float>(sum.z / length));
                 const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
                 mesh.texCoords[vertex] = vqk::Vector2(u, p[v].z);
             }

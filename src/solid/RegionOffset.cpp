@@ -46,8 +46,8 @@ void UnionOfPaths(const GridPaths& paths, GridPaths& region)
     FromClipper(solution, region);
 }
 
-void InsetRegion(const GridPaths& region, const std::vector<double>& insets, const std::vector<double>& arcTolerances,
-                 std::vector<GridPaths>& results)
+void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
+                 const std::vector<double>& arcTolerances, std::vector<GridPaths>& results)
 {
     // Clipper takes the orientation of the path with the lowest point (an
     // outer boundary) for the outside's and offsets every path by it; the

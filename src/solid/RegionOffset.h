@@ -44,8 +44,8 @@ void UnionOfPaths(const GridPaths& paths, GridPaths& region);
 // exact arc (up to about twice that where an arc takes few chords). Parts of
 // the region narrower than twice the inset vanish. Same orientations as the
 // union's.
-void InsetRegion(const GridPaths& region, const std::vector<double>& insets, const std::vector<double>& arcTolerances,
-                 std::vector<GridPaths>& results);
+void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
+                 const std::vector<double>& arcTolerances, std::vector<GridPaths>& results);
 
 } // namespace Velquin
 
