@@ -79,9 +79,11 @@ bool TriangulateBand(const GridPaths& outer, const GridPaths* inner, double grid
 // All kept rings triangulated at once (fewer points to the triangulator
 // than band by band: each ring goes in once), every ring's edges kept, and
 // each triangle sorted into its band: bands[r] between kept rings r and r +
-// 1, face inside the last, corners as for TriangulateBand. Returns false,
-// with bands and face unspecified, where the rings cross or a triangle
-// cannot be placed; TriangulateBand, band by band, then sorts it out.
+// 1, face inside the last, corners as for TriangulateBand (where paths of a
+// ring share a point, its first point there stands for it). Returns false,
+// with bands and face unspecified, where the rings cross or meet or a
+// triangle cannot be placed; TriangulateBand, band by band, then sorts it
+// out.
 bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPoint>>& bands,
                          std::vector<RingPoint>& face);
 

@@ -1,12 +1,15 @@
-// A band of a bevel, the region between two rings, triangulated in the plane
-// by the mesh's own pipeline: the rings go in as contours (the inner one
-// turned over, so that its region is a hole), and the exact arithmetic and
-// the filling rule come with it. No point is added where the rings stay
-// apart, so neighbouring bands meet along the rings' own edges.
+// The bands of a bevel, the regions between its rings, triangulated in the
+// plane: all rings at once by the triangulator itself (the offsetting's
+// paths need none of the mesh's cleaning or repair), and where that fails,
+// band by band through the mesh's own pipeline: the rings go in as contours
+// (the inner one turned over, so that its region is a hole), and the
+// filling rule comes with it. No point is added where the rings stay apart,
+// so neighbouring bands meet along the rings' own edges.
 
 #include "solid/Bevel.h"
 
 #include "mesh/OutlineMesh.h"
+#include "mesh/TriangleMesher.h"
 
 #include <algorithm>
 
@@ -80,29 +83,117 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     const std::size_t ringCount = rings.rings.size();
     bands.assign(ringCount - 1, {});
     face.clear();
-    RingOutline outline;
-    std::vector<std::uint32_t> ringOf;   // per outline point
-    std::vector<std::uint32_t> firstOf{0}; // per ring, its first outline point
+    // Every ring point, numbered ring by ring, and its ring.
+    std::vector<std::uint32_t> ringOf;
+    std::vector<std::uint32_t> firstOf{0}; // per ring, its first point
     for (std::size_t r = 0; r < ringCount; ++r) {
-        outline.Add(rings.rings[r], false, 1.0 / rings.gridPerUnit, r > 0);
-        ringOf.resize(outline.points.size(), static_cast<std::uint32_t>(r));
-        firstOf.push_back(static_cast<std::uint32_t>(outline.points.size()));
+        ringOf.resize(ringOf.size() + rings.rings[r].PointCount(), static_cast<std::uint32_t>(r));
+        firstOf.push_back(static_cast<std::uint32_t>(ringOf.size()));
     }
-    const OutlineTriangulation mesh = TriangulateOutline(outline);
-    if (!mesh.addedPoints.empty()) {
+    const std::size_t pointCount = ringOf.size();
+    auto gridX = [&](std::uint32_t point) {
+        return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]])];
+    };
+    auto gridY = [&](std::uint32_t point) {
+        return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]]) + 1];
+    };
+
+    // The rings are what the offsetting gives: paths that neither cross nor
+    // touch but at shared points (a ring's own paths only; kept rings lie
+    // apart), so they go to the triangulator as they are, without the
+    // mesh's cleaning and repair: each position once (the first point
+    // there stands for it, as in the mesh's pipeline), each edge a segment.
+    struct Placed {
+        std::int64_t x, y;
+        std::uint32_t point;
+        bool operator<(const Placed& other) const
+        {
+            if (x != other.x) return x < other.x;
+            if (y != other.y) return y < other.y;
+            return point < other.point;
+        }
+    };
+    std::vector<Placed> byPosition;
+    byPosition.reserve(pointCount);
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const GridPaths& ring = rings.rings[r];
+        for (std::uint32_t i = 0; i < ring.PointCount(); ++i) {
+            byPosition.push_back({ring.xy[2 * i], ring.xy[2 * i + 1], firstOf[r] + i});
+        }
+    }
+    std::sort(byPosition.begin(), byPosition.end());
+    std::vector<int> inputOf(pointCount);    // per ring point, its triangulator point
+    std::vector<std::uint32_t> pointOfInput; // per triangulator point, the first ring point there
+    pointOfInput.reserve(pointCount);
+    TriangulationInput graph;
+    graph.coordinates.reserve(2 * pointCount);
+    graph.pointMarkers.reserve(pointCount);
+    const double unitsPerGrid = 1.0 / rings.gridPerUnit;
+    for (std::size_t k = 0; k < pointCount; ++k) {
+        const std::uint32_t i = byPosition[k].point;
+        if (k > 0 && byPosition[k].x == byPosition[k - 1].x && byPosition[k].y == byPosition[k - 1].y) {
+            if (ringOf[i] != ringOf[pointOfInput.back()]) {
+                return false; // two rings meet: the band between them has nothing to fill here
+            }
+        } else {
+            pointOfInput.push_back(i);
+            graph.coordinates.push_back(static_cast<double>(byPosition[k].x) * unitsPerGrid);
+            graph.coordinates.push_back(static_cast<double>(byPosition[k].y) * unitsPerGrid);
+            graph.pointMarkers.push_back(0);
+        }
+        inputOf[i] = static_cast<int>(pointOfInput.size()) - 1;
+    }
+    if (pointOfInput.size() < 3) {
         return false;
     }
     // A ring's edges run with its region on their left: a triangle with an
     // edge along a ring, in the ring's direction, lies inside it.
-    auto following = [&](std::uint32_t point) {
-        const GridPaths& ring = rings.rings[ringOf[point]];
-        const std::uint32_t local = point - firstOf[ringOf[point]];
-        const auto path = static_cast<std::size_t>(
-            std::upper_bound(ring.begin.begin(), ring.begin.end(), local) - ring.begin.begin() - 1);
-        return firstOf[ringOf[point]] + (local + 1 == ring.begin[path + 1] ? ring.begin[path] : local + 1);
+    std::vector<std::uint32_t> following(pointCount);
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const GridPaths& ring = rings.rings[r];
+        for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+            for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
+                const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
+                following[firstOf[r] + a] = firstOf[r] + b;
+            }
+        }
+    }
+    graph.segments.reserve(2 * pointCount);
+    graph.segmentMarkers.reserve(pointCount);
+    for (std::uint32_t i = 0; i < pointCount; ++i) {
+        if (inputOf[i] == inputOf[following[i]]) continue;
+        graph.segments.push_back(inputOf[i]);
+        graph.segments.push_back(inputOf[following[i]]);
+        graph.segmentMarkers.push_back(1);
+    }
+    // No hole points: the triangles outside the region that the
+    // triangulator keeps (in its holes, inside its convex hull) touch ring
+    // 0 alone and are left out below.
+    TriangulationOutput mesh;
+    if (!RunTriangulator(graph, CallVector<double>(), mesh) || !mesh.addedPoints.empty()) {
+        return false;
+    }
+    // Whether a ring edge runs from a to b, at the positions of ring points
+    // a and b (at a shared position, any of the points there).
+    std::vector<std::uint32_t> edgeBegin(pointOfInput.size() + 1, 0);
+    for (std::uint32_t i = 0; i < pointCount; ++i) ++edgeBegin[inputOf[i] + 1];
+    for (std::size_t k = 1; k < edgeBegin.size(); ++k) edgeBegin[k] += edgeBegin[k - 1];
+    std::vector<std::uint32_t> edgeTo(pointCount);
+    {
+        std::vector<std::uint32_t> fill(edgeBegin.begin(), edgeBegin.end() - 1);
+        for (std::uint32_t i = 0; i < pointCount; ++i)
+            edgeTo[fill[inputOf[i]]++] = static_cast<std::uint32_t>(inputOf[following[i]]);
+    }
+    auto ringEdge = [&](std::uint32_t a, std::uint32_t b) {
+        for (std::uint32_t k = edgeBegin[a]; k < edgeBegin[a + 1]; ++k) {
+            if (edgeTo[k] == b) return true;
+        }
+        return false;
     };
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const std::uint32_t corner[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const std::uint32_t input[3] = {mesh.triangles[t], mesh.triangles[t + 1], mesh.triangles[t + 2]};
+        const std::uint32_t corner[3] = {pointOfInput[input[0]], pointOfInput[input[1]],
+                                         pointOfInput[input[2]]};
         const std::uint32_t low = std::min({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
         const std::uint32_t high = std::max({ringOf[corner[0]], ringOf[corner[1]], ringOf[corner[2]]});
         if (high > low + 1) {
@@ -112,19 +203,21 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
         if (high == low) {
             int inside = -1;
             for (int c = 0; c < 3 && inside < 0; ++c) {
-                const std::uint32_t a = corner[c], b = corner[(c + 1) % 3];
-                if (following(a) == b) inside = 1;
-                else if (following(b) == a) inside = 0;
+                const std::uint32_t a = input[c], b = input[(c + 1) % 3];
+                if (ringEdge(a, b))
+                    inside = 1;
+                else if (ringEdge(b, a))
+                    inside = 0;
             }
             if (inside < 0) {
-                const double x = (outline.points[corner[0]].x + double(outline.points[corner[1]].x) +
-                                  outline.points[corner[2]].x) / 3.0 * rings.gridPerUnit;
-                const double y = (outline.points[corner[0]].y + double(outline.points[corner[1]].y) +
-                                  outline.points[corner[2]].y) / 3.0 * rings.gridPerUnit;
+                const double x =
+                    (double(gridX(corner[0])) + double(gridX(corner[1])) + double(gridX(corner[2]))) / 3.0;
+                const double y =
+                    (double(gridY(corner[0])) + double(gridY(corner[1])) + double(gridY(corner[2]))) / 3.0;
                 inside = InsideRing(rings.rings[low], x, y) ? 1 : 0;
             }
             if (inside == 0) {
-                if (low == 0) return false; // outside the region: not the pipeline's mesh
+                if (low == 0) continue; // outside the region
                 band = low - 1;
             }
         }

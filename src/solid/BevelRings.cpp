@@ -166,13 +166,18 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
             }
         }
     }
+    std::vector<double> keptInsets, tolerances;
     for (std::size_t i = 1; i < kept.size(); ++i) {
         const double spacing = insets[kept[i]] - insets[kept[i - 1]];
         // Chords within a fraction of the spacing keep each ring clear of
         // the one before it.
-        const double tolerance = std::min(kArcTolerance * scale, spacing / 8.0);
-        GridPaths ring;
-        InsetRegion(rings.rings.front(), insets[kept[i]], tolerance, ring);
+        keptInsets.push_back(insets[kept[i]]);
+        tolerances.push_back(std::min(kArcTolerance * scale, spacing / 8.0));
+    }
+    std::vector<GridPaths> insetRings;
+    InsetRegion(rings.rings.front(), keptInsets, tolerances, insetRings);
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        GridPaths& ring = insetRings[i - 1];
         SplitEdgesAtTouchingPoints(ring);
         const bool empty = ring.PathCount() == 0;
         rings.rings.push_back(std::move(ring));

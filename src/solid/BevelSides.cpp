@@ -75,86 +75,102 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
         }
     }
 
+    // Each corner's two neighbours around its point: ahead its triangle's
+    // next vertex, behind its previous one. The triangle across the edge
+    // ahead of a corner is the one whose edge behind runs to the same
+    // vertex.
+    std::vector<std::uint32_t> aheadOf(surface.triangles.size()), behindOf(surface.triangles.size());
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        const std::uint32_t* c = &surface.triangles[3 * t];
+        aheadOf[3 * t] = c[1], aheadOf[3 * t + 1] = c[2], aheadOf[3 * t + 2] = c[0];
+        behindOf[3 * t] = c[2], behindOf[3 * t + 1] = c[0], behindOf[3 * t + 2] = c[1];
+    }
+
     const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
     const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
     std::vector<unsigned int> vertexOf(surface.triangles.size());
-    std::vector<std::uint32_t> parent, ahead, behind, group;
+    std::vector<std::uint32_t> parent, ahead, behind, group, triangleAt;
     std::vector<std::uint8_t> afterSeam;
     std::vector<Direction> sums;
-    // At most one vertex per corner.
-    mesh.positions.reserve(mesh.positions.size() + surface.triangles.size());
-    mesh.normals.reserve(mesh.normals.size() + surface.triangles.size());
-    mesh.texCoords.reserve(mesh.texCoords.size() + surface.triangles.size());
+    // At most one vertex per corner: written in place, the rest cut off at
+    // the end.
+    mesh.positions.resize(firstVertex + surface.triangles.size());
+    mesh.normals.resize(firstVertex + surface.triangles.size());
+    mesh.texCoords.resize(firstVertex + surface.triangles.size());
     unsigned int next = firstVertex;
     for (std::size_t v = 0; v < pointCount; ++v) {
         const std::uint32_t first = begin[v];
         const std::uint32_t count = begin[v + 1] - first;
         if (count == 0) continue;
         const std::uint32_t* corners = &cornersAt[first];
+        if (count > parent.size()) {
+            parent.resize(count), ahead.resize(count), behind.resize(count), group.resize(count);
+            triangleAt.resize(count), afterSeam.resize(count), sums.resize(count);
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ahead[i] = aheadOf[corners[i]];
+            behind[i] = behindOf[corners[i]];
+            triangleAt[i] = corners[i] / 3;
+            parent[i] = i;
+            afterSeam[i] = 1;
+            sums[i] = Direction{};
+            group[i] = 0xFFFFFFFFu;
+        }
         // Where the point is its path's first, which side of it each
         // triangle lies on, along the path.
         const bool seam = surface.seamLength[v] >= 0.0f;
-        afterSeam.assign(count, 1);
         if (seam) {
             for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t t = corners[i] / 3;
-                const std::uint32_t* c = &surface.triangles[3 * t];
+                const std::uint32_t* c = &surface.triangles[3 * triangleAt[i]];
                 const double cx = (double(p[c[0]].x) + p[c[1]].x + p[c[2]].x) / 3.0 - p[v].x;
                 const double cy = (double(p[c[0]].y) + p[c[1]].y + p[c[2]].y) / 3.0 - p[v].y;
                 afterSeam[i] = cx * surface.seamDirection[2 * v] + cy * surface.seamDirection[2 * v + 1] >= 0.0;
             }
         }
-        // Each corner's two neighbours around the point: ahead its triangle's
-        // next vertex, behind its previous one. The triangle across the edge
-        // ahead of a corner is the one whose edge behind runs to the same
-        // vertex.
-        ahead.resize(count);
-        behind.resize(count);
-        parent.resize(count);
+        // (A corner's own behind is never its ahead: a triangle's corners
+        // are three points.)
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t t = corners[i] / 3, c = corners[i] % 3;
-            ahead[i] = surface.triangles[3 * t + (c + 1) % 3];
-            behind[i] = surface.triangles[3 * t + (c + 2) % 3];
-            parent[i] = i;
-        }
-        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t across = ahead[i];
             for (std::uint32_t j = 0; j < count; ++j) {
-                if (behind[j] != ahead[i] || j == i || afterSeam[i] != afterSeam[j]) continue;
-                if (Dot(normal[corners[i] / 3], normal[corners[j] / 3]) > creaseCosine) {
+                if (behind[j] != across || afterSeam[i] != afterSeam[j]) continue;
+                if (Dot(normal[triangleAt[i]], normal[triangleAt[j]]) > creaseCosine) {
                     parent[Root(parent, i)] = Root(parent, j);
                 }
             }
         }
         // One vertex per group, its normal the area-weighted sum of its
         // triangles'.
-        sums.assign(count, Direction{});
-        group.assign(count, 0xFFFFFFFFu);
         for (std::uint32_t i = 0; i < count; ++i) {
             parent[i] = Root(parent, i);
-            const Direction& n = normal[corners[i] / 3];
-            const double w = area[corners[i] / 3];
+            const Direction& n = normal[triangleAt[i]];
+            const double w = area[triangleAt[i]];
             Direction& sum = sums[parent[i]];
             sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
         }
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint32_t root = parent[i];
             if (group[root] == 0xFFFFFFFFu) {
-                group[root] = next++;
+                const unsigned int vertex = next++;
+                group[root] = vertex;
                 Direction sum = sums[root];
                 double length = Length(sum);
                 if (!(length > 0.0)) {
-                    sum = normal[corners[i] / 3];
+                    sum = normal[triangleAt[i]];
                     length = std::max(Length(sum), 1e-300);
                 }
-                mesh.positions.push_back(p[v]);
-                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
-                                          static_cast<float>(sum.z / length));
+                mesh.positions[vertex] = p[v];
+                mesh.normals[vertex] =
+                    vqk::Vector3(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                                 static_cast<float>(sum.z / length));
                 const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
-                mesh.texCoords.emplace_back(u, p[v].z);
+                mesh.texCoords[vertex] = vqk::Vector2(u, p[v].z);
             }
             vertexOf[corners[i]] = group[root];
         }
     }
+    mesh.positions.resize(next);
+    mesh.normals.resize(next);
+    mesh.texCoords.resize(next);
     mesh.sideIndices.insert(mesh.sideIndices.end(), vertexOf.begin(), vertexOf.end());
 }
 

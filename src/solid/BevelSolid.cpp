@@ -190,6 +190,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             }
         }
         if (lastIsInnermost) {
+            solid.faceIndices.reserve(2 * face.size());
             for (std::size_t c = 0; c < face.size(); ++c) solid.faceIndices.push_back(frontOf[face[c].point]);
             for (std::size_t c = 0; c + 2 < face.size(); c += 3) {
                 solid.faceIndices.push_back(frontOf[face[c].point] + 1);
@@ -240,6 +241,11 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
                 sides.seamDirection[2 * s + 1] = secondPoint.y - lastPoint.y;
             }
         }
+    }
+    {
+        std::size_t cornerCount = 6 * rings.rings.front().PointCount(); // the walls'
+        for (const std::vector<RingPoint>& band : bands) cornerCount += 2 * band.size();
+        sides.triangles.reserve(cornerCount);
     }
     for (std::size_t r = 0; r + 1 < ringCount; ++r) {
         const std::vector<RingPoint>& band = bands[r];

@@ -46,17 +46,22 @@ void UnionOfPaths(const GridPaths& paths, GridPaths& region)
     FromClipper(solution, region);
 }
 
-void InsetRegion(const GridPaths& region, double inset, double arcTolerance, GridPaths& result)
+void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
+                 const std::vector<double>& arcTolerances, std::vector<GridPaths>& results)
 {
     // Clipper takes the orientation of the path with the lowest point (an
     // outer boundary) for the outside's and offsets every path by it; the
-    // union's paths already have the orientations it expects.
+    // union's paths already have the orientations it expects. The paths go
+    // in once: each offset reads them and leaves them as they were.
     ClipperLib::ClipperOffset offset;
-    offset.ArcTolerance = arcTolerance;
     offset.AddPaths(ToClipper(region), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    results.resize(insets.size());
     ClipperLib::Paths solution;
-    offset.Execute(solution, -inset);
-    FromClipper(solution, result);
+    for (std::size_t i = 0; i < insets.size(); ++i) {
+        offset.ArcTolerance = arcTolerances[i];
+        offset.Execute(solution, -insets[i]);
+        FromClipper(solution, results[i]);
+    }
 }
 
 } // namespace Velquin
