@@ -30,15 +30,61 @@ bool ProvenOn(bool inside, const double distance[4], double margin, double u, do
     return false;
 }
 
+// The signed distance (pixels, positive on the filled side) from a point
+// given in the grid's pixels to the nearest of the pieces; the nearest of
+// pieces tied at a shared end is the one the point lies most squarely
+// beside, as the channels take it.
+double ExactDistance(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid, double x, double y)
+{
+    constexpr double kTie = 1.0 + 2e-10;
+    double best = HUGE_VAL, sign = 1.0;
+    double bestSquareness = 2.0;
+    for (const ColouredPiece& piece : pieces) {
+        const double px = x - (piece.ax - grid.originX), py = y - (piece.ay - grid.originY);
+        const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+        const double lengthSquared = dx * dx + dy * dy;
+        if (!(lengthSquared > 0.0)) continue;
+        const double along = px * dx + py * dy;
+        const double t = std::min(1.0, std::max(0.0, along / lengthSquared));
+        const double ex = px - t * dx, ey = py - t * dy;
+        const double squared = ex * ex + ey * ey;
+        if (squared > best * kTie) continue;
+        double squareness = 0.0;
+        if (t <= 0.0 || t >= 1.0) {
+            const double beyond = t <= 0.0 ? along : along - lengthSquared;
+            squareness = squared > 0.0 ? beyond * beyond / lengthSquared / squared : 1.0;
+        }
+        if (squared * kTie < best || squareness < bestSquareness) {
+            const double cross = dx * py - dy * px;
+            sign = (piece.fillLeft ? cross : -cross) < 0.0 ? -1.0 : 1.0;
+            bestSquareness = squareness;
+        }
+        best = std::min(best, squared);
+    }
+    return sign * std::sqrt(best);
+}
+
+// How far (pixels) the exact outline may lie on the other side of a point
+// where the median crosses in a cell whose corners are all on one side: a
+// corner of the outline reaching into the cell by less is left to round.
+constexpr double kSpeckTolerance = 1.0 / 16.0;
+
 // Whether the bilinear median over the cell with the given corner pixels
 // (3 bytes each, corners as above) is on the proven side wherever a side is
 // proven, along lines across the cell in both directions. Along one line
 // each channel is linear, so the median is piecewise linear with its bends
 // where two channels cross: the ends and those crossings are all the points
 // to test.
-bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
+template <typename Exact>
+bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin, Exact exact)
 {
     constexpr int kLines = 2;
+    // All four corners on one side by more than the margin: the median on
+    // the other side anywhere is a speck or a notch unless a corner of the
+    // outline reaches into the cell, which the exact distance tells.
+    int sameSide = 0;
+    if (distance[0] > margin && distance[1] > margin && distance[2] > margin && distance[3] > margin) sameSide = 1;
+    if (distance[0] < -margin && distance[1] < -margin && distance[2] < -margin && distance[3] < -margin) sameSide = -1;
     for (int direction = 0; direction < 2; ++direction) {
         for (int line = 0; line <= kLines; ++line) {
             const double across = static_cast<double>(line) / kLines;
@@ -68,6 +114,9 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
                                         start[2] + (end[2] - start[2]) * t);
                 // Wrong where a corner proves the other side.
                 if (ProvenOn(!(m > 128.0), distance, margin, u, v)) return false;
+                if (sameSide != 0 && (m > 128.0) != (sameSide > 0) && sameSide * exact(u, v) > kSpeckTolerance) {
+                    return false;
+                }
             }
         }
     }
@@ -100,8 +149,8 @@ bool Settled(unsigned all, unsigned any)
     return following == 3u || following == 5u || following == 6u || following == 7u;
 }
 
-void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
-                    std::vector<std::uint8_t>& channels)
+void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels)
 {
     const int width = grid.width, height = grid.height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -135,7 +184,8 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
                                           &channels[3 * at[3]]};
         double distance[4];
         for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
-        return !CellKeepsSide(corners, distance, margin);
+        auto exact = [&](double u, double v) { return ExactDistance(pieces, grid, i + 0.5 + u, j + 0.5 + v); };
+        return !CellKeepsSide(corners, distance, margin, exact);
     };
     auto correctCell = [&](int i, int j) {
         for (int dj = 0; dj < 2; ++dj) {

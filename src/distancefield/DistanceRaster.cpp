@@ -165,7 +165,7 @@ void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vecto
     std::vector<std::uint8_t> channels;
     std::vector<std::uint8_t> single;
     RasteriseChannels(coloured, grid, inside, single, channels);
-    CorrectClashes(grid, single, channels);
+    CorrectClashes(coloured, grid, single, channels);
     if (channelCount == 3) {
         pixels = std::move(channels);
         return;

@@ -56,9 +56,12 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
 // Replaces the three channels of a pixel by the single-channel value where
 // the median of the channels has the wrong sign, and where, between pixels
 // whose cell the outline cannot enter, the bilinear median would cross the
-// outline's level (a speck or a notch). `channels` holds 3 bytes a pixel.
-void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
-                    std::vector<std::uint8_t>& channels);
+// outline's level (a speck or a notch), or where between four pixels on one
+// side it crosses at a point that the exact distance to `pieces` puts on
+// that side (a hole in a stroke thinner than the proof from the pixels'
+// distances reaches). `channels` holds 3 bytes a pixel.
+void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels);
 
 } // namespace Velquin
 
