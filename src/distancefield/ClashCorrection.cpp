@@ -15,17 +15,34 @@ namespace {
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
-// to lie inside (or with `inside` false, outside) by the corners' distances
-// (pixels, signed, bottom left, bottom right, top left, top right): a point
-// nearer a corner than its distance lies on its side.
-bool ProvenOn(bool inside, const double distance[4], double margin, double u, double v)
+// The corners of a cell that prove a side: a point nearer such a corner
+// than its distance (less the margin) lies on the corner's side.
+struct Proof {
+    int count = 0;
+    double x[4], y[4], clearSquared[4];
+};
+
+// The proofs of each side (0 outside, 1 inside) from the corners' distances
+// (pixels, signed, bottom left, bottom right, top left, top right).
+void Proofs(const double distance[4], double margin, Proof proofs[2])
 {
     for (int k = 0; k < 4; ++k) {
-        if ((distance[k] > 0.0) != inside) continue;
-        const double gx = (k & 1) - u, gy = (k >> 1) - v;
         const double clear = std::fabs(distance[k]) - margin;
-        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return true;
+        if (!(clear > 0.0)) continue;
+        Proof& p = proofs[distance[k] > 0.0 ? 1 : 0];
+        p.x[p.count] = k & 1;
+        p.y[p.count] = k >> 1;
+        p.clearSquared[p.count++] = clear * clear;
+    }
+}
+
+// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
+// to lie on a side by that side's proof.
+bool ProvenOn(const Proof& proof, double u, double v)
+{
+    for (int k = 0; k < proof.count; ++k) {
+        const double gx = proof.x[k] - u, gy = proof.y[k] - v;
+        if (proof.clearSquared[k] > gx * gx + gy * gy) return true;
     }
     return false;
 }
@@ -85,6 +102,8 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
     int sameSide = 0;
     if (distance[0] > margin && distance[1] > margin && distance[2] > margin && distance[3] > margin) sameSide = 1;
     if (distance[0] < -margin && distance[1] < -margin && distance[2] < -margin && distance[3] < -margin) sameSide = -1;
+    Proof proofs[2];
+    Proofs(distance, margin, proofs);
     for (int direction = 0; direction < 2; ++direction) {
         for (int line = 0; line <= kLines; ++line) {
             const double across = static_cast<double>(line) / kLines;
@@ -113,7 +132,7 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
                 const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
                                         start[2] + (end[2] - start[2]) * t);
                 // Wrong where a corner proves the other side.
-                if (ProvenOn(!(m > 128.0), distance, margin, u, v)) return false;
+                if (ProvenOn(proofs[m > 128.0 ? 0 : 1], u, v)) return false;
                 if (sameSide != 0 && (m > 128.0) != (sameSide > 0) && sameSide * exact(u, v) > kSpeckTolerance) {
                     return false;
                 }
