@@ -106,8 +106,15 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
     for (std::size_t k = 0; k < count; ++k) {
         const Nearest* n = &nearest[3 * k];
         const bool in = inside[k] != 0;
-        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), in, scale);
+        const double least = std::min({n[0].squared, n[1].squared, n[2].squared});
+        single[k] = EncodedDistance(least, in, scale);
         for (int c = 0; c < 3; ++c) {
+            // A channel whose nearest is the single channel's, measured to
+            // the piece itself on the same side, is that byte exactly.
+            if (!n[c].line && n[c].squared == least && (n[c].value > 0.0f) == in && !(n[c].squareness > 1.5f)) {
+                channels[3 * k + c] = single[k];
+                continue;
+            }
             double v = in ? 255.0 : 1.0;
             if (!(n[c].squareness > 1.5f)) {
                 const double d = n[c].line ? static_cast<double>(n[c].value) : n[c].value * std::sqrt(n[c].squared);
