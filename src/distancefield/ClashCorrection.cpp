@@ -88,14 +88,16 @@ constexpr double kSpeckTolerance = 1.0 / 16.0;
 
 // Whether the bilinear median over the cell with the given corner pixels
 // (3 bytes each, corners as above) is on the proven side wherever a side is
-// proven, along lines across the cell in both directions. Along one line
-// each channel is linear, so the median is piecewise linear with its bends
-// where two channels cross: the ends and those crossings are all the points
-// to test.
+// proven, along the cell's four edges. Along an edge each channel is
+// linear, so the median is piecewise linear with its bends where two
+// channels cross: the ends and those crossings are all the points to test.
+// Lines across the middle of the cell are not tested: on the fonts measured
+// they found no speck the edges miss, and the cells they corrected lost
+// sharp corners (and they cost a third of the correction).
 template <typename Exact>
 bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin, Exact exact)
 {
-    constexpr int kLines = 2;
+    constexpr int kLines = 1; // lines at 0 and 1: the edges
     // All four corners on one side by more than the margin: the median on
     // the other side anywhere is a speck or a notch unless a corner of the
     // outline reaches into the cell, which the exact distance tells.
