@@ -146,18 +146,6 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
 
 } // namespace
 
-// Per pixel: bits 0-2, the channels above 128; bits 3-5, the channels
-// within a byte of the single-channel value.
-std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
-{
-    unsigned bits = 0;
-    for (int c = 0; c < 3; ++c) {
-        if (p[c] > 128) bits |= 1u << c;
-        if (static_cast<unsigned>(p[c] - single + 1) <= 2u) bits |= 8u << c; // within one byte
-    }
-    return static_cast<std::uint8_t>(bits);
-}
-
 // Whether a cell's corners (their flags and-ed together and or-ed together)
 // settle its median without a look inside: channels all on one side at all
 // four corners keep the median there over the whole cell; two channels that
@@ -171,21 +159,20 @@ bool Settled(unsigned all, unsigned any)
 }
 
 void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
-                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels)
+                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels,
+                    std::vector<std::uint8_t>& flags)
 {
     const int width = grid.width, height = grid.height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> flags(count);
     std::vector<std::size_t> corrected;
     auto correct = [&](std::size_t k) {
         for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
-        flags[k] = FlagsOf(&channels[3 * k], single[k]);
+        flags[k] = ChannelFlags(&channels[3 * k], single[k]);
         corrected.push_back(k);
     };
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t* p = channels.data() + 3 * k;
         const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
-        flags[k] = FlagsOf(p, single[k]);
         if (single[k] != 128 && (median > 128) != (single[k] > 128)) correct(k);
     }
     // Half a byte's step: the single-channel distances are that far off.
