@@ -171,9 +171,10 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         corrected.push_back(k);
     };
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint8_t* p = channels.data() + 3 * k;
-        const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
-        if (single[k] != 128 && (median > 128) != (single[k] > 128)) correct(k);
+        // The median is above 128 where two channels are or all three
+        // (flags 3, 5, 6 and 7).
+        const bool medianAbove = ((0xE8u >> (flags[k] & 7u)) & 1u) != 0;
+        if (single[k] != 128 && medianAbove != (single[k] > 128)) correct(k);
     }
     // Half a byte's step: the single-channel distances are that far off.
     const double margin = 0.5 / 127.0 * grid.spread;
