@@ -97,7 +97,6 @@ constexpr double kSpeckTolerance = 1.0 / 16.0;
 template <typename Exact>
 bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin, Exact exact)
 {
-    constexpr int kLines = 1; // lines at 0 and 1: the edges
     // All four corners on one side by more than the margin: the median on
     // the other side anywhere is a speck or a notch unless a corner of the
     // outline reaches into the cell, which the exact distance tells.
@@ -106,38 +105,33 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
     if (distance[0] < -margin && distance[1] < -margin && distance[2] < -margin && distance[3] < -margin) sameSide = -1;
     Proof proofs[2];
     Proofs(distance, margin, proofs);
-    for (int direction = 0; direction < 2; ++direction) {
-        for (int line = 0; line <= kLines; ++line) {
-            const double across = static_cast<double>(line) / kLines;
-            // Each channel's values at the line's two ends.
-            double start[3], end[3];
-            for (int c = 0; c < 3; ++c) {
-                const double bl = corners[0][c], br = corners[1][c], tl = corners[2][c], tr = corners[3][c];
-                if (direction == 0) { // along u at v = across
-                    start[c] = bl + (tl - bl) * across;
-                    end[c] = br + (tr - br) * across;
-                } else {              // along v at u = across
-                    start[c] = bl + (br - bl) * across;
-                    end[c] = tl + (tr - tl) * across;
-                }
-            }
-            double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
-            int points = 2;
-            for (int p = 0; p < 3; ++p) {
-                const int q = (p + 1) % 3;
-                const double d0 = start[p] - start[q], d1 = end[p] - end[q];
-                if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
-            }
-            for (int k = 0; k < points; ++k) {
-                const double t = at[k];
-                const double u = direction == 0 ? t : across, v = direction == 0 ? across : t;
-                const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
-                                        start[2] + (end[2] - start[2]) * t);
-                // Wrong where a corner proves the other side.
-                if (ProvenOn(proofs[m > 128.0 ? 0 : 1], u, v)) return false;
-                if (sameSide != 0 && (m > 128.0) != (sameSide > 0) && sameSide * exact(u, v) > kSpeckTolerance) {
-                    return false;
-                }
+    // The edges, by their corners: bottom, top, left, right.
+    constexpr int kEdges[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
+    for (const auto& edge : kEdges) {
+        // Each channel's values at the edge's two ends.
+        double start[3], end[3];
+        for (int c = 0; c < 3; ++c) {
+            start[c] = corners[edge[0]][c];
+            end[c] = corners[edge[1]][c];
+        }
+        double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
+        int points = 2;
+        for (int p = 0; p < 3; ++p) {
+            const int q = (p + 1) % 3;
+            const double d0 = start[p] - start[q], d1 = end[p] - end[q];
+            if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
+        }
+        const bool alongU = edge[1] - edge[0] == 1;
+        const double across = edge[0] == 0 ? 0.0 : 1.0;
+        for (int k = 0; k < points; ++k) {
+            const double t = at[k];
+            const double u = alongU ? t : across, v = alongU ? across : t;
+            const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                    start[2] + (end[2] - start[2]) * t);
+            // Wrong where a corner proves the other side.
+            if (ProvenOn(proofs[m > 128.0 ? 0 : 1], u, v)) return false;
+            if (sameSide != 0 && (m > 128.0) != (sameSide > 0) && sameSide * exact(u, v) > kSpeckTolerance) {
+                return false;
             }
         }
     }
