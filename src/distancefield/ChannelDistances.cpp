@@ -94,7 +94,7 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
 
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
                        const std::vector<char>& inside, std::vector<std::uint8_t>& single,
-                       std::vector<std::uint8_t>& channels)
+                       std::vector<std::uint8_t>& channels, std::vector<std::uint8_t>& flags)
 {
     const std::size_t count = static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height);
     const double s = grid.spread;
@@ -103,18 +103,34 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
     const double scale = 127.0 / s;
     single.resize(count);
     channels.resize(count * 3);
+    flags.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const Nearest* n = &nearest[3 * k];
         const bool in = inside[k] != 0;
-        single[k] = EncodedDistance(std::min({n[0].squared, n[1].squared, n[2].squared}), in, scale);
+        const double least = std::min({n[0].squared, n[1].squared, n[2].squared});
+        const std::uint8_t own = EncodedDistance(least, in, scale);
+        single[k] = own;
+        // ChannelFlags, found as the bytes are.
+        unsigned bits = 0;
         for (int c = 0; c < 3; ++c) {
+            // A channel whose nearest is the single channel's, measured to
+            // the piece itself on the same side, is that byte exactly.
+            if (!n[c].line && n[c].squared == least && (n[c].value > 0.0f) == in && !(n[c].squareness > 1.5f)) {
+                channels[3 * k + c] = own;
+                bits |= (own > 128 ? 9u : 8u) << c;
+                continue;
+            }
             double v = in ? 255.0 : 1.0;
             if (!(n[c].squareness > 1.5f)) {
                 const double d = n[c].line ? static_cast<double>(n[c].value) : n[c].value * std::sqrt(n[c].squared);
                 v = std::floor(128.5 + d * scale);
             }
-            channels[3 * k + c] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+            const std::uint8_t byte = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
+            channels[3 * k + c] = byte;
+            if (byte > 128) bits |= 1u << c;
+            if (static_cast<unsigned>(byte - own + 1) <= 2u) bits |= 8u << c;
         }
+        flags[k] = static_cast<std::uint8_t>(bits);
     }
 }
 

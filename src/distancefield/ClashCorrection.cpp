@@ -15,59 +15,123 @@ namespace {
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
-// to lie inside (or with `inside` false, outside) by the corners' distances
-// (pixels, signed, bottom left, bottom right, top left, top right): a point
-// nearer a corner than its distance lies on its side.
-bool ProvenOn(bool inside, const double distance[4], double margin, double u, double v)
+// The corners of a cell that prove a side: a point nearer such a corner
+// than its distance (less the margin) lies on the corner's side.
+struct Proof {
+    int count = 0;
+    double x[4], y[4], clearSquared[4];
+};
+
+// The proofs of each side (0 outside, 1 inside) from the corners' distances
+// (pixels, signed, bottom left, bottom right, top left, top right).
+void Proofs(const double distance[4], double margin, Proof proofs[2])
 {
     for (int k = 0; k < 4; ++k) {
-        if ((distance[k] > 0.0) != inside) continue;
-        const double gx = (k & 1) - u, gy = (k >> 1) - v;
         const double clear = std::fabs(distance[k]) - margin;
-        if (clear > 0.0 && clear * clear > gx * gx + gy * gy) return true;
+        if (!(clear > 0.0)) continue;
+        Proof& p = proofs[distance[k] > 0.0 ? 1 : 0];
+        p.x[p.count] = k & 1;
+        p.y[p.count] = k >> 1;
+        p.clearSquared[p.count++] = clear * clear;
+    }
+}
+
+// Whether a point of the cell (u, v in 0..1 from the bottom left) is proven
+// to lie on a side by that side's proof.
+bool ProvenOn(const Proof& proof, double u, double v)
+{
+    for (int k = 0; k < proof.count; ++k) {
+        const double gx = proof.x[k] - u, gy = proof.y[k] - v;
+        if (proof.clearSquared[k] > gx * gx + gy * gy) return true;
     }
     return false;
 }
 
+// The signed distance (pixels, positive on the filled side) from a point
+// given in the grid's pixels to the nearest of the pieces; the nearest of
+// pieces tied at a shared end is the one the point lies most squarely
+// beside, as the channels take it.
+double ExactDistance(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid, double x, double y)
+{
+    constexpr double kTie = 1.0 + 2e-10;
+    double best = HUGE_VAL, sign = 1.0;
+    double bestSquareness = 2.0;
+    for (const ColouredPiece& piece : pieces) {
+        const double px = x - (piece.ax - grid.originX), py = y - (piece.ay - grid.originY);
+        const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+        const double lengthSquared = dx * dx + dy * dy;
+        if (!(lengthSquared > 0.0)) continue;
+        const double along = px * dx + py * dy;
+        const double t = std::min(1.0, std::max(0.0, along / lengthSquared));
+        const double ex = px - t * dx, ey = py - t * dy;
+        const double squared = ex * ex + ey * ey;
+        if (squared > best * kTie) continue;
+        double squareness = 0.0;
+        if (t <= 0.0 || t >= 1.0) {
+            const double beyond = t <= 0.0 ? along : along - lengthSquared;
+            squareness = squared > 0.0 ? beyond * beyond / lengthSquared / squared : 1.0;
+        }
+        if (squared * kTie < best || squareness < bestSquareness) {
+            const double cross = dx * py - dy * px;
+            sign = (piece.fillLeft ? cross : -cross) < 0.0 ? -1.0 : 1.0;
+            bestSquareness = squareness;
+        }
+        best = std::min(best, squared);
+    }
+    return sign * std::sqrt(best);
+}
+
+// How far (pixels) the exact outline may lie on the other side of a point
+// where the median crosses in a cell whose corners are all on one side: a
+// corner of the outline reaching into the cell by less is left to round.
+constexpr double kSpeckTolerance = 1.0 / 16.0;
+
 // Whether the bilinear median over the cell with the given corner pixels
 // (3 bytes each, corners as above) is on the proven side wherever a side is
-// proven, along lines across the cell in both directions. Along one line
-// each channel is linear, so the median is piecewise linear with its bends
-// where two channels cross: the ends and those crossings are all the points
-// to test.
-bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin)
+// proven, along the cell's four edges. Along an edge each channel is
+// linear, so the median is piecewise linear with its bends where two
+// channels cross: the ends and those crossings are all the points to test.
+// Lines across the middle of the cell are not tested: on the fonts measured
+// they found no speck the edges miss, and the cells they corrected lost
+// sharp corners (and they cost a third of the correction).
+template <typename Exact>
+bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], double margin, Exact exact)
 {
-    constexpr int kLines = 2;
-    for (int direction = 0; direction < 2; ++direction) {
-        for (int line = 0; line <= kLines; ++line) {
-            const double across = static_cast<double>(line) / kLines;
-            // Each channel's values at the line's two ends.
-            double start[3], end[3];
-            for (int c = 0; c < 3; ++c) {
-                const double bl = corners[0][c], br = corners[1][c], tl = corners[2][c], tr = corners[3][c];
-                if (direction == 0) { // along u at v = across
-                    start[c] = bl + (tl - bl) * across;
-                    end[c] = br + (tr - br) * across;
-                } else {              // along v at u = across
-                    start[c] = bl + (br - bl) * across;
-                    end[c] = tl + (tr - tl) * across;
-                }
-            }
-            double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
-            int points = 2;
-            for (int p = 0; p < 3; ++p) {
-                const int q = (p + 1) % 3;
-                const double d0 = start[p] - start[q], d1 = end[p] - end[q];
-                if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
-            }
-            for (int k = 0; k < points; ++k) {
-                const double t = at[k];
-                const double u = direction == 0 ? t : across, v = direction == 0 ? across : t;
-                const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
-                                        start[2] + (end[2] - start[2]) * t);
-                // Wrong where a corner proves the other side.
-                if (ProvenOn(!(m > 128.0), distance, margin, u, v)) return false;
+    // All four corners on one side by more than the margin: the median on
+    // the other side anywhere is a speck or a notch unless a corner of the
+    // outline reaches into the cell, which the exact distance tells.
+    int sameSide = 0;
+    if (distance[0] > margin && distance[1] > margin && distance[2] > margin && distance[3] > margin) sameSide = 1;
+    if (distance[0] < -margin && distance[1] < -margin && distance[2] < -margin && distance[3] < -margin) sameSide = -1;
+    Proof proofs[2];
+    Proofs(distance, margin, proofs);
+    // The edges, by their corners: bottom, top, left, right.
+    constexpr int kEdges[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
+    for (const auto& edge : kEdges) {
+        // Each channel's values at the edge's two ends.
+        double start[3], end[3];
+        for (int c = 0; c < 3; ++c) {
+            start[c] = corners[edge[0]][c];
+            end[c] = corners[edge[1]][c];
+        }
+        double at[5] = {0.0, 1.0, -1.0, -1.0, -1.0};
+        int points = 2;
+        for (int p = 0; p < 3; ++p) {
+            const int q = (p + 1) % 3;
+            const double d0 = start[p] - start[q], d1 = end[p] - end[q];
+            if ((d0 > 0.0) != (d1 > 0.0)) at[points++] = d0 / (d0 - d1);
+        }
+        const bool alongU = edge[1] - edge[0] == 1;
+        const double across = edge[0] == 0 ? 0.0 : 1.0;
+        for (int k = 0; k < points; ++k) {
+            const double t = at[k];
+            const double u = alongU ? t : across, v = alongU ? across : t;
+            const double m = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                    start[2] + (end[2] - start[2]) * t);
+            // Wrong where a corner proves the other side.
+            if (ProvenOn(proofs[m > 128.0 ? 0 : 1], u, v)) return false;
+            if (sameSide != 0 && (m > 128.0) != (sameSide > 0) && sameSide * exact(u, v) > kSpeckTolerance) {
+                return false;
             }
         }
     }
@@ -75,18 +139,6 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
 }
 
 } // namespace
-
-// Per pixel: bits 0-2, the channels above 128; bits 3-5, the channels
-// within a byte of the single-channel value.
-std::uint8_t FlagsOf(const std::uint8_t* p, std::uint8_t single)
-{
-    unsigned bits = 0;
-    for (int c = 0; c < 3; ++c) {
-        if (p[c] > 128) bits |= 1u << c;
-        if (static_cast<unsigned>(p[c] - single + 1) <= 2u) bits |= 8u << c; // within one byte
-    }
-    return static_cast<std::uint8_t>(bits);
-}
 
 // Whether a cell's corners (their flags and-ed together and or-ed together)
 // settle its median without a look inside: channels all on one side at all
@@ -100,23 +152,23 @@ bool Settled(unsigned all, unsigned any)
     return following == 3u || following == 5u || following == 6u || following == 7u;
 }
 
-void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
-                    std::vector<std::uint8_t>& channels)
+void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels,
+                    std::vector<std::uint8_t>& flags)
 {
     const int width = grid.width, height = grid.height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> flags(count);
     std::vector<std::size_t> corrected;
     auto correct = [&](std::size_t k) {
         for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
-        flags[k] = FlagsOf(&channels[3 * k], single[k]);
+        flags[k] = ChannelFlags(&channels[3 * k], single[k]);
         corrected.push_back(k);
     };
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint8_t* p = channels.data() + 3 * k;
-        const int median = std::max(std::min(p[0], p[1]), std::min(std::max(p[0], p[1]), p[2]));
-        flags[k] = FlagsOf(p, single[k]);
-        if (single[k] != 128 && (median > 128) != (single[k] > 128)) correct(k);
+        // The median is above 128 where two channels are or all three
+        // (flags 3, 5, 6 and 7).
+        const bool medianAbove = ((0xE8u >> (flags[k] & 7u)) & 1u) != 0;
+        if (single[k] != 128 && medianAbove != (single[k] > 128)) correct(k);
     }
     // Half a byte's step: the single-channel distances are that far off.
     const double margin = 0.5 / 127.0 * grid.spread;
@@ -135,7 +187,8 @@ void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& s
                                           &channels[3 * at[3]]};
         double distance[4];
         for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
-        return !CellKeepsSide(corners, distance, margin);
+        auto exact = [&](double u, double v) { return ExactDistance(pieces, grid, i + 0.5 + u, j + 0.5 + v); };
+        return !CellKeepsSide(corners, distance, margin, exact);
     };
     auto correctCell = [&](int i, int j) {
         for (int dj = 0; dj < 2; ++dj) {

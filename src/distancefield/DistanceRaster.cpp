@@ -164,8 +164,9 @@ void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vecto
     ColourBoundary(boundary, 1e-9 * extent, coloured);
     std::vector<std::uint8_t> channels;
     std::vector<std::uint8_t> single;
-    RasteriseChannels(coloured, grid, inside, single, channels);
-    CorrectClashes(grid, single, channels);
+    std::vector<std::uint8_t> flags;
+    RasteriseChannels(coloured, grid, inside, single, channels, flags);
+    CorrectClashes(coloured, grid, single, channels, flags);
     if (channelCount == 3) {
         pixels = std::move(channels);
         return;

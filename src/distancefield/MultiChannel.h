@@ -39,6 +39,19 @@ struct ColouredPiece {
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
                     std::vector<ColouredPiece>& out);
 
+// Per pixel of a multi-channel field (3 bytes at p): bits 0-2, the channels
+// above 128; bits 3-5, the channels within a byte of the single-channel
+// value.
+inline std::uint8_t ChannelFlags(const std::uint8_t* p, std::uint8_t single)
+{
+    unsigned bits = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (p[c] > 128) bits |= 1u << c;
+        if (static_cast<unsigned>(p[c] - single + 1) <= 2u) bits |= 8u << c; // within one byte
+    }
+    return static_cast<std::uint8_t>(bits);
+}
+
 // Writes grid.width * grid.height * 3 bytes into `channels` (replaced), in
 // the encoding of the single-channel field: each channel the signed distance
 // to the nearest piece having its colour (ties between pieces at one point
@@ -47,18 +60,23 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
 // with no piece of a channel within the spread take that channel clamped, on
 // the side `inside` (one per pixel, the non-zero winding of its centre)
 // gives. The same pass writes the single-channel field of the pieces into
-// `single` (replaced), byte for byte RasteriseDistanceField's. Throws
-// std::bad_alloc.
+// `single` (replaced), byte for byte RasteriseDistanceField's, and each
+// pixel's ChannelFlags into `flags` (replaced). Throws std::bad_alloc.
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
                        const std::vector<char>& inside, std::vector<std::uint8_t>& single,
-                       std::vector<std::uint8_t>& channels);
+                       std::vector<std::uint8_t>& channels, std::vector<std::uint8_t>& flags);
 
 // Replaces the three channels of a pixel by the single-channel value where
 // the median of the channels has the wrong sign, and where, between pixels
 // whose cell the outline cannot enter, the bilinear median would cross the
-// outline's level (a speck or a notch). `channels` holds 3 bytes a pixel.
-void CorrectClashes(const DistanceGrid& grid, const std::vector<std::uint8_t>& single,
-                    std::vector<std::uint8_t>& channels);
+// outline's level (a speck or a notch), or where between four pixels on one
+// side it crosses at a point that the exact distance to `pieces` puts on
+// that side (a hole in a stroke thinner than the proof from the pixels'
+// distances reaches). `channels` holds 3 bytes a pixel, `flags` their
+// ChannelFlags (kept so). Throws std::bad_alloc.
+void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
+                    const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels,
+                    std::vector<std::uint8_t>& flags);
 
 } // namespace Velquin
 

@@ -252,11 +252,14 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
     // Where the goal of 1/8 pixel everywhere is not met yet: short edges
     // between two corners (serif tips under a pixel long) leave a cell with
     // three edges, which three channels cannot hold, and the correction then
-    // falls back to the rounded single-channel value, and specks beside
-    // them are not all removed. Held here: the level line within 0.8 pixel,
-    // and at least three times fewer outline points beyond 1/8 pixel than
-    // the single-channel field has.
-    EXPECT_LE(worstMulti, 0.8);
+    // falls back to the rounded single-channel value. Measured: glyphs within
+    // 1/8 pixel DejaVu Sans 89, Inter 88, TeX Gyre Termes 44 of 94; worst
+    // 0.27, 0.36 and 0.49 pixel (Termes's worst where a corrected corner
+    // rounds off as the single-channel field's does; the holes that thin
+    // strokes left, 0.75 pixel, are gone). Held here: the level line within
+    // 0.5 pixel, and at least three times fewer outline points beyond 1/8
+    // pixel than the single-channel field has.
+    EXPECT_LE(worstMulti, 0.5);
     EXPECT_LE(3 * missesMulti, missesSingle);
 }
 
