@@ -18,10 +18,6 @@ struct Nearest {
     bool line;
 };
 
-// Squared distances within this factor of each other are a tie: the ends of
-// two pieces at one point, measured along different directions.
-constexpr double kTie = 1.0 + 2e-10;
-
 void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
 {
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
@@ -110,14 +106,11 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
         const double least = std::min({n[0].squared, n[1].squared, n[2].squared});
         const std::uint8_t own = EncodedDistance(least, in, scale);
         single[k] = own;
-        // ChannelFlags, found as the bytes are.
-        unsigned bits = 0;
         for (int c = 0; c < 3; ++c) {
             // A channel whose nearest is the single channel's, measured to
             // the piece itself on the same side, is that byte exactly.
             if (!n[c].line && n[c].squared == least && (n[c].value > 0.0f) == in && !(n[c].squareness > 1.5f)) {
                 channels[3 * k + c] = own;
-                bits |= (own > 128 ? 9u : 8u) << c;
                 continue;
             }
             double v = in ? 255.0 : 1.0;
@@ -125,12 +118,9 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
                 const double d = n[c].line ? static_cast<double>(n[c].value) : n[c].value * std::sqrt(n[c].squared);
                 v = std::floor(128.5 + d * scale);
             }
-            const std::uint8_t byte = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
-            channels[3 * k + c] = byte;
-            if (byte > 128) bits |= 1u << c;
-            if (static_cast<unsigned>(byte - own + 1) <= 2u) bits |= 8u << c;
+            channels[3 * k + c] = static_cast<std::uint8_t>(std::min(255.0, std::max(1.0, v)));
         }
-        flags[k] = static_cast<std::uint8_t>(bits);
+        flags[k] = ChannelFlags(&channels[3 * k], own);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace Velquin {
 
@@ -53,7 +52,6 @@ bool ProvenOn(const Proof& proof, double u, double v)
 // beside, as the channels take it.
 double ExactDistance(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid, double x, double y)
 {
-    constexpr double kTie = 1.0 + 2e-10;
     double best = HUGE_VAL, sign = 1.0;
     double bestSquareness = 2.0;
     for (const ColouredPiece& piece : pieces) {
@@ -138,8 +136,6 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
     return true;
 }
 
-} // namespace
-
 // Whether a cell's corners (their flags and-ed together and or-ed together)
 // settle its median without a look inside: channels all on one side at all
 // four corners keep the median there over the whole cell; two channels that
@@ -151,6 +147,8 @@ bool Settled(unsigned all, unsigned any)
     const unsigned following = all >> 3;
     return following == 3u || following == 5u || following == 6u || following == 7u;
 }
+
+} // namespace
 
 void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
                     const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels,

@@ -101,9 +101,18 @@ void StampPiece(const BoundaryPiece& piece, const DistanceGrid& grid, int bandFi
     });
 }
 
-// The single-channel field from the boundary already found.
-void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePolygon& polygon,
-                   const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
+} // namespace
+
+void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
+                            std::vector<std::uint8_t>& pixels)
+{
+    std::vector<BoundaryPiece> boundary;
+    FilledBoundary(polygon, boundary);
+    RasteriseDistanceField(polygon, boundary, grid, pixels);
+}
+
+void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
+                            const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
 {
     const std::size_t width = static_cast<std::size_t>(grid.width);
     const std::size_t count = width * static_cast<std::size_t>(grid.height);
@@ -127,30 +136,6 @@ void SingleChannel(const std::vector<BoundaryPiece>& boundary, const DistancePol
             pixels[offset + k] = EncodedDistance(squared[k], inside[offset + k] != 0, scale);
         }
     }
-}
-
-} // namespace
-
-void RasteriseDistanceField(const DistancePolygon& polygon, const DistanceGrid& grid,
-                            std::vector<std::uint8_t>& pixels)
-{
-    std::vector<BoundaryPiece> boundary;
-    FilledBoundary(polygon, boundary);
-    SingleChannel(boundary, polygon, grid, pixels);
-}
-
-void RasteriseDistanceField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
-                            const DistanceGrid& grid, std::vector<std::uint8_t>& pixels)
-{
-    SingleChannel(boundary, polygon, grid, pixels);
-}
-
-void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
-                                std::vector<std::uint8_t>& pixels)
-{
-    std::vector<BoundaryPiece> boundary;
-    FilledBoundary(polygon, boundary);
-    RasteriseMultiChannelField(polygon, boundary, grid, channelCount, pixels);
 }
 
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,

@@ -150,9 +150,7 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
 // (replaced). Working memory: about 90 bytes a pixel (the nearest piece of
 // each channel, kMultiChannelBytesPerPixel, with the output, bounds it). Throws
 // std::bad_alloc when memory runs out.
-void RasteriseMultiChannelField(const DistancePolygon& polygon, const DistanceGrid& grid, int channelCount,
-                                std::vector<std::uint8_t>& pixels);
-// The same from the boundary FilledBoundary gave for the polygon.
+// From the boundary FilledBoundary gave for the polygon.
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
                                 const DistanceGrid& grid, int channelCount, std::vector<std::uint8_t>& pixels);
 

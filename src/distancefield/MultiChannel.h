@@ -39,6 +39,11 @@ struct ColouredPiece {
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
                     std::vector<ColouredPiece>& out);
 
+// Squared distances within this factor of each other are a tie: the ends of
+// two pieces at one point, measured along different directions. The
+// channels and the exact distance of the clash correction break ties alike.
+constexpr double kTie = 1.0 + 2e-10;
+
 // Per pixel of a multi-channel field (3 bytes at p): bits 0-2, the channels
 // above 128; bits 3-5, the channels within a byte of the single-channel
 // value.

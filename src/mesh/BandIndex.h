@@ -60,8 +60,8 @@ public:
     bool Covers(double v) const { return low_ <= v && v <= high_; }
 
     // The items of v's band, in increasing order.
-    const std::size_t* begin(double v) const { return members_.data() + begin_[Band(v)]; }
-    const std::size_t* end(double v) const { return members_.data() + begin_[Band(v) + 1]; }
+    const std::size_t* begin(double v) const { return BandBegin(Band(v)); }
+    const std::size_t* end(double v) const { return BandEnd(Band(v)); }
 
     // The bands one by one, 0 ... Bands() - 1 in increasing coordinate: Band
     // grows with v, and an item with range [l, h] is in bands Band(l) ...

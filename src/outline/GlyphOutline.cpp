@@ -2,7 +2,6 @@
 
 #include "outline/EdgesToNextPoint.h"
 #include "outline/GlyphLoad.h"
-#include "outline/OutlineChecks.h"
 #include "outline/OutlineErrors.h"
 
 #include <ft2build.h>

@@ -21,11 +21,7 @@ namespace {
 // exactly.
 class RingOutline : public GlyphOutline {
 public:
-    // holesFilled: the ring's clockwise paths go in as filled contours too,
-    // where other rings around them fill their inside, so that no search
-    // for a hole point is made where there is none (the filling rule still
-    // keeps exactly the non-zero winding).
-    void Add(const GridPaths& ring, bool turnedOver, double unitsPerGrid, bool holesFilled = false)
+    void Add(const GridPaths& ring, bool turnedOver, double unitsPerGrid)
     {
         for (std::size_t p = 0; p < ring.PathCount(); ++p) {
             const std::uint32_t begin = ring.begin[p];
@@ -47,14 +43,10 @@ public:
             contourRanges.push_back(first);
             contourRanges.push_back(last);
             // Counter-clockwise as it goes in: filled; clockwise: a hole.
-            contourKinds.push_back(holesFilled || (doubledArea > 0.0) != turnedOver ? 1 : 0);
+            contourKinds.push_back((doubledArea > 0.0) != turnedOver ? 1 : 0);
         }
     }
 };
-
-} // namespace
-
-namespace {
 
 // Whether the point lies inside the ring's region (non-zero winding of its
 // paths), for a triangle's centroid, which never lies on a ring.

@@ -26,10 +26,6 @@ struct GridPaths {
     }
 };
 
-// Coordinates of the grid stay below this in magnitude, so that every
-// product the offsetting library forms fits 64 bits without its slow path.
-constexpr std::int64_t kGridLimit = std::int64_t(1) << 29;
-
 // The boundary of the region that the paths fill by the non-zero winding
 // rule: outer boundaries counter-clockwise (y up), holes clockwise, no point
 // repeated, none on a straight line between its neighbours. Regions that

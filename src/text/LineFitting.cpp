@@ -66,8 +66,7 @@ void TextShaper::FitLines(std::size_t begin, std::size_t count)
         for (std::size_t i = segmentBegin; i < segmentEnd; ++i) {
             float advance = advances[i];
             if (types[i] == FRIBIDI_TYPE_SS) { // tabs
-                const float stop = TabStop();
-                advance = stop > 0 ? stop * (std::floor(x / stop) + 1) - x : advance;
+                advance = TabAdvance(x, advance);
             }
             x += advance + gaps[i];
             if (i + 1 == last) {

@@ -172,10 +172,7 @@ void TextShaper::PlaceGlyphs(const std::string& utf8, const hb_glyph_info_t* inf
         glyph.advanceX = static_cast<float>(positions[g].x_advance);
         glyph.advanceY = static_cast<float>(positions[g].y_advance);
         if (utf8[glyph.cluster] == '\t') {
-            const float stop = TabStop();
-            if (stop > 0) {
-                glyph.advanceX = stop * (std::floor(pen.x / stop) + 1) - pen.x;
-            }
+            glyph.advanceX = TabAdvance(pen.x, glyph.advanceX);
         }
         const Ink& ink = InkOf(glyph);
         if (ink.any) {

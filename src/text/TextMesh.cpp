@@ -231,12 +231,12 @@ VTextMesh VFontFT::TextTo3DSolid(const std::string& utf8, const VTextStyle& styl
                                  std::vector<unsigned int>& indices)
 {
     EffectiveTolerance(tolerance);
-    CheckDivisor(divisor);
-    if (!std::isfinite(depth) || !(depth > 0.0f)) {
-        throw std::invalid_argument("depth must be finite and above 0");
-    }
-    if (!(creaseAngle >= 0.0f && creaseAngle <= 180.0f)) {
-        throw std::invalid_argument("crease angle must be between 0 and 180 degrees");
+    // The unbevelled solid's arguments, checked as the bevelled form checks them.
+    VSolidStyle solid;
+    solid.depth = depth;
+    solid.creaseAngle = creaseAngle;
+    if (const char* problem = SolidStyleProblem(divisor, solid)) {
+        throw std::invalid_argument(problem);
     }
     return BuildText(*this, *impl, utf8, style, tolerance, divisor,
                      TextOutput{vertices, &normals, nullptr, indices, nullptr},

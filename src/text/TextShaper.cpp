@@ -213,7 +213,8 @@ VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragr
     shapers.insert(shapers.end(), fallbacks.begin(), fallbacks.end());
     breakBytes.clear();
     nextBreak = 0;
-    if (style->maxWidth > 0.0f) {
+    wrapping = style->maxWidth > 0.0f;
+    if (wrapping) {
         if (lineBreaks == nullptr) {
             lineBreaks = std::make_unique<LineBreaks>();
         }
@@ -224,7 +225,6 @@ VTextLayout TextShaper::LayOut(const std::string& utf8, const VTextStyle& paragr
     layout.glyphs.reserve(text.size());
     lineShapes.clear();
     separatorGlyphs.clear();
-    wrapping = style->maxWidth > 0.0f;
     lineHeight = static_cast<float>(face->size->metrics.height);
     std::size_t start = 0;
     const std::size_t size = text.size();

@@ -13,6 +13,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -194,6 +195,13 @@ private:
     }
     bool MapsUncached(std::uint32_t c);
     float TabStop();
+    // How far a tab at pen position x moves the pen: to the next tab stop,
+    // or its shaped advance where the font gives no stop.
+    float TabAdvance(float x, float shaped)
+    {
+        const float stop = TabStop();
+        return stop > 0 ? stop * (std::floor(x / stop) + 1) - x : shaped;
+    }
 
     FT_Face face;
     hb_font_t* font;

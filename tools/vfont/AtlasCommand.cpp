@@ -212,9 +212,10 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A range takes what the font maps; given text is taken whole, so that an
-// unmapped character shows the missing glyph as render draws it.
-std::u32string CharactersOf(const AtlasOptions& options, const std::string& fontPath)
+// A range takes what the font's face maps (the face opened, which a --font
+// name may choose inside a collection); given text is taken whole, so that
+// an unmapped character shows the missing glyph as render draws it.
+std::u32string CharactersOf(const AtlasOptions& options, const OpenedFont& opened)
 {
     std::u32string characters;
     if (!options.text.empty()) {
@@ -231,7 +232,7 @@ std::u32string CharactersOf(const AtlasOptions& options, const std::string& font
         if (last - first >= kMaximumCharacters) {
             throw ToolError(kExitUsage, "--range " + options.range + ": at most 65536 characters");
         }
-        const BareFace bare(fontPath, options.font.faceIndex);
+        const BareFace bare(opened.path, opened.metrics.faceIndex);
         for (char32_t c = first; c <= last; ++c) {
             if ((c < 0xD800 || c > 0xDFFF) && bare.Maps(c)) characters.push_back(c);
         }
@@ -666,7 +667,7 @@ int RunAtlas(const AtlasOptions& options)
             : ParseGlyphs(options.glyphs,
                           static_cast<int>(BareFace(opened.path, opened.metrics.faceIndex).Face()->num_glyphs));
 
-    const std::u32string characters = CharactersOf(options, opened.path);
+    const std::u32string characters = CharactersOf(options, opened);
     const std::vector<OpenedFont> fallbacks =
         options.fallbacks.empty() ? std::vector<OpenedFont>{}
                                   : OpenFallbacks(library, options.fallbacks, options.font.sizePx, opened,
