@@ -157,6 +157,18 @@ struct Request {
     wchar_t character;
 };
 
+struct QuadShape {
+    float left, bottom, width, height; // pixels, relative to the pen on the baseline
+    float u0, v0, u1, v1;
+    int page;                          // -1 for a glyph without pixels
+};
+
+QuadShape ShapeOf(const VAtlasGlyph& glyph)
+{
+    return {glyph.offsetX, glyph.offsetY, static_cast<float>(glyph.width),
+            static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1, glyph.page};
+}
+
 } // namespace
 
 struct VGlyphAtlas::State {
@@ -171,6 +183,9 @@ struct VGlyphAtlas::State {
     // Kept at fixed addresses: a context points into itself and its nodes.
     std::vector<std::unique_ptr<PagePacker>> packers;
     std::vector<VAtlasGlyph> glyphs;
+    // glyphs[k]'s rectangle as placing text uses it, in floats and without
+    // the fields it does not read: one load per value in PlaceText's loop.
+    std::vector<QuadShape> shapes;
     std::unordered_map<wchar_t, std::size_t> index;
     // Per glyph index: its entry in glyphs, kNoEntry or kUnrenderable; a flat
     // table, so that placing text looks each glyph up in a few instructions.
@@ -371,6 +386,7 @@ void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vecto
         }
         SetEntry(glyph.glyphIndex, static_cast<std::uint32_t>(glyphs.size()));
         glyphs.push_back(glyph);
+        shapes.push_back(ShapeOf(glyph));
     }
     // Remembered only for indices the face has: the table is as long as the
     // largest index in it, and an index from elsewhere may be any number.
@@ -502,7 +518,7 @@ std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout, int fo
     const VLaidOutGlyph* laidOut = layout.glyphs.data();
     const std::uint32_t* table = s.entryOfGlyph.data();
     std::size_t tableSize = s.entryOfGlyph.size();
-    const VAtlasGlyph* glyphs = s.glyphs.data();
+    const QuadShape* shapes = s.shapes.data();
     // One pass when the atlas holds every glyph; at the first it lacks, the
     // missing ones are added together and the pass goes on from there.
     for (std::size_t k = 0; k < count; ++k) {
@@ -514,15 +530,14 @@ std::vector<VGlyphQuad> VGlyphAtlas::PlaceText(const VTextLayout& layout, int fo
             s.AddMissing(layout, k, font);
             table = s.entryOfGlyph.data();
             tableSize = s.entryOfGlyph.size();
-            glyphs = s.glyphs.data();
+            shapes = s.shapes.data();
             entry = laid.glyphIndex < tableSize ? table[laid.glyphIndex] : kNoEntry;
             if (entry >= kUnrenderable) continue;
         }
-        const VAtlasGlyph& glyph = glyphs[entry];
-        if (glyph.page < 0) continue;
-        const float x0 = laid.x * kPixel + glyph.offsetX, y0 = laid.y * kPixel + glyph.offsetY;
-        *out++ = {k, glyph.page, x0, y0, x0 + static_cast<float>(glyph.width),
-                  y0 + static_cast<float>(glyph.height), glyph.u0, glyph.v0, glyph.u1, glyph.v1};
+        const QuadShape& shape = shapes[entry];
+        if (shape.page < 0) continue;
+        const float x0 = laid.x * kPixel + shape.left, y0 = laid.y * kPixel + shape.bottom;
+        *out++ = {k, shape.page, x0, y0, x0 + shape.width, y0 + shape.height, shape.u0, shape.v0, shape.u1, shape.v1};
     }
     quads.resize(static_cast<std::size_t>(out - quads.data()));
     return quads;
