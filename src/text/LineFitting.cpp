@@ -27,7 +27,7 @@ void TextShaper::MeasureCharacters(std::size_t count)
     }
 }
 
-void TextShaper::FitLines(std::size_t begin, std::size_t count)
+void TextShaper::FitLines(const std::string& utf8, std::size_t begin, std::size_t count)
 {
     lineSpans.clear();
     const float maxWidth = style->maxWidth;
@@ -65,7 +65,7 @@ void TextShaper::FitLines(std::size_t begin, std::size_t count)
         content = x;
         for (std::size_t i = segmentBegin; i < segmentEnd; ++i) {
             float advance = advances[i];
-            if (types[i] == FRIBIDI_TYPE_SS) { // tabs
+            if (utf8[offsets[begin + i]] == '\t') { // as PlaceGlyphs tells a tab
                 advance = TabAdvance(x, advance);
             }
             x += advance + gaps[i];

@@ -284,7 +284,7 @@ void TextShaper::LayOutParagraph(const std::string& utf8, std::size_t begin, std
         if (wrapping) {
             SplitRuns(levels.data(), begin, count, runs);
             ShapeParagraph(begin, count);
-            FitLines(begin, count);
+            FitLines(utf8, begin, count);
         } else {
             // One line: its runs are shaped as they are placed.
             lineSpans.assign(1, LineSpan{0, count, count, false});

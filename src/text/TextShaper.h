@@ -147,8 +147,9 @@ private:
     void ShapeParagraph(std::size_t begin, std::size_t count);
     // One run into buffer, with context text[begin, begin + count).
     void ShapeRun(const Run& run, std::size_t begin, std::size_t count);
-    // lineSpans: lines within the width (wrapping only).
-    void FitLines(std::size_t begin, std::size_t count);
+    // lineSpans: lines within the width (wrapping only). utf8 is the text
+    // the paragraph came from: its tabs are spaces in `text` by now.
+    void FitLines(const std::string& utf8, std::size_t begin, std::size_t count);
     void MeasureCharacters(std::size_t count);
 
     // The steps of one line.

@@ -130,6 +130,27 @@ TEST_F(Paragraph, LinesTakeAsManyWordsAsFit)
     EXPECT_EQ(LineTexts(layout, text), (std::vector<std::string>{"one ", "two ", "three"}));
 }
 
+// Lines are fitted with the advances they are placed with: a tab moves to
+// its stop in both, and the other segment separators (U+000B, U+001F, of
+// the tab's bidi class) keep their shaped advance in both, so a line whose
+// placed width is the width is not wrapped.
+TEST_F(Paragraph, FittingMeasuresSeparatorsAsPlacingDoes)
+{
+    for (const std::string separator : {"\t", "\x0B", "\x1F"}) {
+        SCOPED_TRACE("separator U+" + std::to_string(static_cast<int>(separator[0])));
+        const std::string text = "a" + separator + "b cd";
+        VTextStyle style;
+        style.maxWidth = Width(text);
+        EXPECT_EQ(LineTexts(font->LayOutText(text, style), text), (std::vector<std::string>{text}));
+    }
+    // The tab's stop counts in fitting: a hair too narrow for "a\tb", the
+    // line breaks after the tab, and the rest fits the next line.
+    const std::string text = "a\tb cd";
+    VTextStyle style;
+    style.maxWidth = Width("a\tb") - 1;
+    EXPECT_EQ(LineTexts(font->LayOutText(text, style), text), (std::vector<std::string>{"a\t", "b cd"}));
+}
+
 TEST_F(Paragraph, UnwrappedLayoutIsTheDefaultOne)
 {
     const std::string text = "office AVATAR\tT\r\nשלום world\n\nمرحبا";
