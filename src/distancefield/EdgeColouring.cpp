@@ -32,23 +32,100 @@ double Turn(const ColouredPiece& u, const ColouredPiece& v)
     return along < 0.0 ? 3.141592653589793 - angle : angle;
 }
 
+// A curve that turns by more than kTightTurn radians within kTightArc
+// pixels either side of a point has a radius under a pixel or so: the
+// distance to it grows as a cone about its centre, which the bilinear sample
+// cuts as it cuts a corner. Such a curve is split as a corner is, at the
+// point where it turns most.
+constexpr double kTightArc = 0.75;
+constexpr double kTightTurn = 0.9;
+
+// Marks in `corners` the tight curves of a loop of n pieces; turn[i] is the
+// turn at the start of piece i from the piece before it.
+void TightCurves(const ColouredPiece* loop, std::size_t n, const std::vector<double>& turn, std::vector<char>& corners)
+{
+    if (n < 4) return;
+    std::vector<double> length(n), signedTurn(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ColouredPiece& u = loop[(i + n - 1) % n];
+        const ColouredPiece& v = loop[i];
+        length[i] = std::hypot(v.bx - v.ax, v.by - v.ay);
+        const double cross = (u.bx - u.ax) * (v.by - v.ay) - (u.by - u.ay) * (v.bx - v.ax);
+        signedTurn[i] = cross < 0.0 ? -turn[i] : turn[i];
+    }
+    std::vector<double> tight(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (corners[i]) continue;
+        double sum = signedTurn[i];
+        double arc = 0.0;
+        for (std::size_t k = 1; k < n; ++k) {
+            const std::size_t j = (i + n - k) % n;
+            arc += length[j];
+            if (arc > kTightArc || corners[j]) break;
+            sum += signedTurn[j];
+        }
+        arc = 0.0;
+        for (std::size_t k = 1; k < n; ++k) {
+            const std::size_t j = (i + k) % n;
+            arc += length[(j + n - 1) % n];
+            if (arc > kTightArc || corners[j]) break;
+            sum += signedTurn[j];
+        }
+        tight[i] = std::fabs(sum);
+    }
+    // One corner per stretch of tight pieces, where it turns most.
+    std::size_t begin = 0;
+    while (begin < n && tight[begin] > kTightTurn) ++begin;
+    if (begin == n) {
+        corners[static_cast<std::size_t>(std::max_element(tight.begin(), tight.end()) - tight.begin())] = 1;
+        return;
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+        const std::size_t i = (begin + k) % n;
+        if (!(tight[i] > kTightTurn)) continue;
+        std::size_t most = i, j = i;
+        std::size_t steps = 0;
+        while (tight[j] > kTightTurn && steps < n) {
+            if (tight[j] > tight[most]) most = j;
+            j = (j + 1) % n;
+            ++steps, ++k;
+        }
+        corners[most] = 1;
+    }
+}
+
 struct Oriented {
     ColouredPiece piece;
     bool jointA, jointB;
 };
 
 // Successor of each piece: the unused piece whose start lies within the
-// tolerance of its end, or SIZE_MAX. Starts are searched in order of x.
-std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double tolerance)
+// tolerance of its end, or SIZE_MAX. Starts are searched in order of x. A
+// piece that repeats another exactly (two contours sharing an edge both
+// bound the filled region there) is marked in `copies` and left out of the
+// loops: chained as well, it would take the successor of the piece it
+// repeats and leave that loop open; it adds nothing to any distance.
+std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double tolerance, std::vector<char>& copies)
 {
     const std::size_t n = pieces.size();
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return pieces[a].piece.ax < pieces[b].piece.ax; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const ColouredPiece &u = pieces[a].piece, &v = pieces[b].piece;
+        if (u.ax != v.ax) return u.ax < v.ax;
+        if (u.ay != v.ay) return u.ay < v.ay;
+        if (u.bx != v.bx) return u.bx < v.bx;
+        return u.by < v.by;
+    });
     std::vector<std::size_t> next(n, SIZE_MAX);
     std::vector<char> taken(n, 0);
+    copies.assign(n, 0);
+    for (std::size_t k = 1; k < n; ++k) {
+        const ColouredPiece &u = pieces[order[k - 1]].piece, &v = pieces[order[k]].piece;
+        if (u.ax == v.ax && u.ay == v.ay && u.bx == v.bx && u.by == v.by) copies[order[k]] = taken[order[k]] = 1;
+    }
     for (std::size_t k = 0; k < n; ++k) {
+        if (copies[k]) continue;
         const ColouredPiece& p = pieces[k].piece;
         auto first = std::lower_bound(order.begin(), order.end(), p.bx - tolerance,
                                       [&](std::size_t a, double x) { return pieces[a].piece.ax < x; });
@@ -68,59 +145,252 @@ std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double 
     return next;
 }
 
-// Colours one loop (its pieces in order): corners[i] says whether the loop
-// turns a corner at the start of piece i.
-void ColourLoop(std::vector<ColouredPiece>& loop, const std::vector<char>& corners)
+// The two-channel colours a run can take; any two share exactly one channel.
+constexpr unsigned kColours[3] = {kGreen | kBlue, kRed | kBlue, kRed | kGreen};
+
+// A run of pieces between two corners, [first, first + count) of the loops'
+// pieces. fixed: its colour is set by its loop's shape (a teardrop's three
+// runs) and not chosen.
+struct Run {
+    std::size_t first, count;
+    std::size_t previous, next; // the runs it meets at its corners (itself when none)
+    bool fixed;
+    unsigned channels;
+};
+
+// Splits one loop (pieces [from, from + n) of `loop`, in order) into runs:
+// corners[i] says whether the loop turns a corner at the start of piece i.
+// Sets the extend flags of the pieces; the colours of runs that are not
+// fixed are chosen later.
+void SplitLoop(std::vector<ColouredPiece>& loop, std::size_t from, const std::vector<char>& corners,
+               std::vector<Run>& runs)
 {
-    const std::size_t n = loop.size();
+    const std::size_t n = corners.size();
+    ColouredPiece* pieces = loop.data() + from;
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < n; ++i) {
         if (corners[i]) at.push_back(i);
     }
+    const std::size_t base = runs.size();
     if (at.empty()) {
-        // A loop without corners needs no channels of its own apart; two
-        // channels, one of them different between loops turning either way,
-        // let a thin stroke between an outer loop and a hole keep both its
-        // edges (each the only edge of one channel there), where one channel
-        // alone would fold at the stroke's middle.
-        double area = 0.0;
-        for (const ColouredPiece& p : loop) area += p.ax * p.by - p.bx * p.ay;
-        const unsigned colour = area > 0.0 ? (kRed | kGreen) : (kGreen | kBlue);
-        for (ColouredPiece& p : loop) p.channels = colour, p.extendA = p.extendB = false;
+        // A loop without corners needs no channels of its own apart: one
+        // run, whose colour keeps it apart from the runs near it.
+        for (std::size_t i = 0; i < n; ++i) pieces[i].extendA = pieces[i].extendB = false;
+        runs.push_back({from, n, base, base, false, 0});
         return;
     }
-    // Runs start at the corners; one corner alone (a teardrop) is cut into
-    // three runs by length, so that its two sides still differ.
-    std::vector<std::size_t> starts = at;
-    std::vector<unsigned> colours;
     if (at.size() == 1) {
-        std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(at[0]), loop.end());
+        // One corner alone (a teardrop) is cut into three runs by length,
+        // so that its two sides still differ.
+        std::rotate(pieces, pieces + at[0], pieces + n);
         std::vector<double> length(n + 1, 0.0);
         for (std::size_t i = 0; i < n; ++i) {
-            length[i + 1] = length[i] + std::hypot(loop[i].bx - loop[i].ax, loop[i].by - loop[i].ay);
+            length[i + 1] = length[i] + std::hypot(pieces[i].bx - pieces[i].ax, pieces[i].by - pieces[i].ay);
         }
-        starts = {0};
+        std::vector<std::size_t> starts = {0};
         for (double share : {1.0 / 3.0, 2.0 / 3.0}) {
             const auto cut = static_cast<std::size_t>(
                 std::upper_bound(length.begin(), length.end(), share * length[n]) - length.begin() - 1);
             if (cut > starts.back() && cut < n) starts.push_back(cut);
         }
-        colours = starts.size() == 3 ? std::vector<unsigned>{kRed | kGreen, kWhite, kGreen | kBlue}
-                                     : std::vector<unsigned>{kRed | kGreen, kGreen | kBlue};
-    } else {
-        const unsigned cycle[3] = {kGreen | kBlue, kRed | kBlue, kRed | kGreen};
-        for (std::size_t r = 0; r < starts.size(); ++r) colours.push_back(cycle[r % 3]);
-        // A last run coloured as the first would meet it at the first corner.
-        if (starts.size() % 3 == 1) colours.back() = cycle[1];
-    }
-    for (std::size_t r = 0; r < starts.size(); ++r) {
-        const std::size_t from = starts[r], to = r + 1 < starts.size() ? starts[r + 1] : starts[0] + n;
-        for (std::size_t i = from; i < to; ++i) {
-            ColouredPiece& p = loop[i % n];
-            p.channels = colours[r];
-            p.extendA = i == from;
-            p.extendB = i + 1 == to;
+        const std::vector<unsigned> colours = starts.size() == 3
+                                                  ? std::vector<unsigned>{kRed | kGreen, kWhite, kGreen | kBlue}
+                                                  : std::vector<unsigned>{kRed | kGreen, kGreen | kBlue};
+        for (std::size_t r = 0; r < starts.size(); ++r) {
+            const std::size_t to = r + 1 < starts.size() ? starts[r + 1] : n;
+            for (std::size_t i = starts[r]; i < to; ++i) {
+                pieces[i].extendA = i == starts[r];
+                pieces[i].extendB = i + 1 == to;
+            }
+            const std::size_t count = starts.size();
+            runs.push_back({from + starts[r], to - starts[r], base + (r + count - 1) % count, base + (r + 1) % count,
+                            true, colours[r]});
         }
+        return;
+    }
+    // Runs start at the corners; the loop is turned so that the first
+    // corner starts it and every run is a slice of the loop.
+    std::rotate(pieces, pieces + at[0], pieces + n);
+    const std::size_t count = at.size();
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t begin = at[r] - at[0], end = r + 1 < count ? at[r + 1] - at[0] : n;
+        for (std::size_t i = begin; i < end; ++i) {
+            pieces[i].extendA = i == begin;
+            pieces[i].extendB = i + 1 == end;
+        }
+        runs.push_back({from + begin, end - begin, base + (r + count - 1) % count, base + (r + 1) % count, false, 0});
+    }
+}
+
+// How close (pixels) two runs that do not meet at a corner may come before
+// they should differ in colour: where a stroke or a gap is thinner than
+// about twice a pixel's diagonal, a pixel centre beside one of its sides can
+// be nearer the other, and a channel that both sides share then bends
+// inside a cell of the field, where the bilinear sample cannot follow; a
+// channel of each side's own keeps that side's distance straight across.
+constexpr double kNear = 1.25;
+
+// Steps of the search for a colouring with fewer near runs alike: enough to
+// settle the glyphs of text fonts, small beside sampling the field.
+constexpr int kSearchSteps = 4096;
+
+// The weight of each pair of runs whose pieces face each other (their
+// directions opposed, as the two sides of a stroke or of a gap are) within
+// kNear: per pair of pieces, the shorter one's length, scaled down with the
+// distance and with the angle between them. Pieces are sorted by their
+// lower x, so that only those whose extents overlap are compared.
+std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
+NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf)
+{
+    const std::size_t n = pieces.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<double> low(n);
+    for (std::size_t k = 0; k < n; ++k) low[k] = std::min(pieces[k].ax, pieces[k].bx);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return low[a] < low[b]; });
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
+    auto pointToPiece = [](double x, double y, const ColouredPiece& q) {
+        const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
+        const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+        const double ex = px - t * dx, ey = py - t * dy;
+        return ex * ex + ey * ey;
+    };
+    for (std::size_t a = 0; a < n; ++a) {
+        const ColouredPiece& p = pieces[order[a]];
+        const double high = std::max(p.ax, p.bx) + kNear;
+        const double pLow = std::min(p.ay, p.by) - kNear, pHigh = std::max(p.ay, p.by) + kNear;
+        const double px = p.bx - p.ax, py = p.by - p.ay, pLength = std::hypot(px, py);
+        for (std::size_t b = a + 1; b < n && low[order[b]] <= high; ++b) {
+            const std::size_t other = order[b];
+            const ColouredPiece& q = pieces[other];
+            const std::size_t r = runOf[order[a]], s = runOf[other];
+            if (r == s || std::max(q.ay, q.by) < pLow || std::min(q.ay, q.by) > pHigh) continue;
+            const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = std::hypot(qx, qy);
+            // Both run with the filled side on their left: the sides of a
+            // stroke or of a gap run opposite ways.
+            const double facing = -(px * qx + py * qy) / (pLength * qLength);
+            if (!(facing > 0.0)) continue;
+            const double squared = std::min({pointToPiece(p.ax, p.ay, q), pointToPiece(p.bx, p.by, q),
+                                             pointToPiece(q.ax, q.ay, p), pointToPiece(q.bx, q.by, p)});
+            if (!(squared < kNear * kNear)) continue;
+            const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * facing;
+            pairs.push_back({{std::min(r, s), std::max(r, s)}, weight});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (kept > 0 && pairs[kept - 1].first == pairs[k].first) {
+            pairs[kept - 1].second += pairs[k].second;
+        } else {
+            pairs[kept++] = pairs[k];
+        }
+    }
+    pairs.resize(kept);
+    return pairs;
+}
+
+// Chooses the colours of the runs that are not fixed: runs meeting at a
+// corner always differ; among the colourings that keep that, one where the
+// pairs of runs near each other share a colour as little as their weights
+// allow.
+void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
+{
+    const std::size_t n = runs.size();
+    // Each run's near runs, with weights.
+    std::vector<std::size_t> start(n + 1, 0);
+    for (const auto& pair : pairs) ++start[pair.first.first + 1], ++start[pair.first.second + 1];
+    for (std::size_t k = 0; k < n; ++k) start[k + 1] += start[k];
+    std::vector<std::pair<std::size_t, double>> near(start[n]);
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (const auto& pair : pairs) {
+            near[fill[pair.first.first]++] = {pair.first.second, pair.second};
+            near[fill[pair.first.second]++] = {pair.first.first, pair.second};
+        }
+    }
+    std::vector<int> colour(n, -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (runs[k].fixed) colour[k] = 3 + static_cast<int>(runs[k].channels); // never a free run's
+    }
+    // The weight of the near runs that have colour c, for run k.
+    auto cost = [&](std::size_t k, int c) {
+        double sum = 0.0;
+        for (std::size_t e = start[k]; e < start[k + 1]; ++e) {
+            const std::size_t other = near[e].first;
+            if (colour[other] == c || (colour[other] >= 3 && (kColours[c] == runs[other].channels))) {
+                sum += near[e].second;
+            }
+        }
+        return sum;
+    };
+    auto allowed = [&](std::size_t k, int c) {
+        return runs[k].previous == k || (colour[runs[k].previous] != c && colour[runs[k].next] != c);
+    };
+    auto best = [&](std::size_t k) {
+        int chosen = -1;
+        double least = HUGE_VAL;
+        for (int c = 0; c < 3; ++c) {
+            if (!allowed(k, c)) continue;
+            const double w = cost(k, c);
+            if (w < least) least = w, chosen = c;
+        }
+        return chosen;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (colour[k] < 0) colour[k] = best(k);
+    }
+    if (pairs.empty()) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!runs[k].fixed) runs[k].channels = kColours[colour[k]];
+        }
+        return;
+    }
+    // Branch and bound from the greedy colouring, in loop order (so that a
+    // run's previous run is chosen before it), within a budget of steps.
+    double bound = 0.0;
+    for (const auto& pair : pairs) {
+        const std::size_t a = pair.first.first, b = pair.first.second;
+        if (colour[a] == colour[b] || (colour[a] < 3 && colour[b] >= 3 && kColours[colour[a]] == runs[b].channels) ||
+            (colour[b] < 3 && colour[a] >= 3 && kColours[colour[b]] == runs[a].channels)) {
+            bound += pair.second;
+        }
+    }
+    std::vector<std::size_t> free;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!runs[k].fixed) free.push_back(k);
+    }
+    std::vector<int> chosen = colour;
+    for (std::size_t k : free) colour[k] = -1;
+    std::vector<double> partial(free.size() + 1, 0.0);
+    std::vector<int> tried(free.size() + 1, 0);
+    std::ptrdiff_t level = 0;
+    for (int budget = kSearchSteps; level >= 0 && budget > 0 && bound > 0.0; --budget) {
+        const auto at = static_cast<std::size_t>(level);
+        if (at == free.size()) {
+            chosen = colour;
+            bound = partial[at];
+            --level;
+            continue;
+        }
+        const std::size_t k = free[at];
+        colour[k] = -1;
+        const int c = tried[at]++;
+        if (c >= 3) {
+            --level;
+            continue;
+        }
+        if (!allowed(k, c)) continue;
+        const double total = partial[at] + cost(k, c);
+        if (!(total < bound)) continue;
+        colour[k] = c;
+        partial[at + 1] = total;
+        tried[at + 1] = 0;
+        ++level;
+    }
+    colour = chosen;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!runs[k].fixed) runs[k].channels = kColours[colour[k]];
     }
 }
 
@@ -139,23 +409,25 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
             pieces.push_back({{b.bx, b.by, b.ax, b.ay, kWhite, false, false, false}, b.jointB, b.jointA});
         }
     }
-    const std::vector<std::size_t> next = Successors(pieces, joinTolerance);
-    std::vector<char> visited(pieces.size(), 0);
-    std::vector<ColouredPiece> loop;
+    std::vector<char> visited;
+    const std::vector<std::size_t> next = Successors(pieces, joinTolerance, visited);
     std::vector<char> joint;
     std::vector<char> corners;
+    std::vector<Run> runs;
+    out.reserve(pieces.size());
     for (std::size_t first = 0; first < pieces.size(); ++first) {
         if (visited[first]) continue;
-        loop.clear();
+        const std::size_t from = out.size();
         joint.clear();
         std::size_t last = first;
         for (std::size_t k = first; k != SIZE_MAX && !visited[k]; k = next[k]) {
             visited[k] = 1;
-            loop.push_back(pieces[k].piece);
+            out.push_back(pieces[k].piece);
             joint.push_back(pieces[k].jointA);
             last = k;
         }
-        const std::size_t n = loop.size();
+        const ColouredPiece* loop = out.data() + from;
+        const std::size_t n = out.size() - from;
         // An open chain (pieces that meet no other) starts a run at its start.
         const bool closed = next[last] == first;
         // Turn at the start of each piece, from the piece before it.
@@ -174,18 +446,26 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
             if (!joint[after]) beside = std::max(beside, std::fabs(turn[after]));
             corners[i] = t > 2.0 * beside;
         }
+        TightCurves(loop, n, turn, corners);
         if (!closed) corners[0] = 1;
         if (n == 1) corners[0] = 0;
-        ColourLoop(loop, corners);
-        // Back to the pieces' own directions.
-        for (ColouredPiece& p : loop) {
-            if (!p.fillLeft) {
-                std::swap(p.ax, p.bx);
-                std::swap(p.ay, p.by);
-                std::swap(p.extendA, p.extendB);
-            }
+        SplitLoop(out, from, corners, runs);
+    }
+    std::vector<std::size_t> runOf(out.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) runOf[i] = r;
+    }
+    ChooseColours(runs, NearPairs(out, runOf));
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
+    }
+    // Back to the pieces' own directions.
+    for (ColouredPiece& p : out) {
+        if (!p.fillLeft) {
+            std::swap(p.ax, p.bx);
+            std::swap(p.ay, p.by);
+            std::swap(p.extendA, p.extendB);
         }
-        out.insert(out.end(), loop.begin(), loop.end());
     }
 }
 
