@@ -40,36 +40,49 @@ double Turn(const ColouredPiece& u, const ColouredPiece& v)
 constexpr double kTightArc = 0.75;
 constexpr double kTightTurn = 0.9;
 
-// Marks in `corners` the tight curves of a loop of n pieces; turn[i] is the
-// turn at the start of piece i from the piece before it.
-void TightCurves(const ColouredPiece* loop, std::size_t n, const std::vector<double>& turn, std::vector<char>& corners)
+// Per loop, the lengths and signed turns of its pieces and how tightly the
+// loop turns about each: kept between loops to spare their allocations.
+struct LoopScratch {
+    std::vector<double> turn, length, signedTurn, tight;
+};
+
+// Marks in `corners` the tight curves of a loop of n pieces; scratch.turn[i]
+// is the turn at the start of piece i from the piece before it.
+void TightCurves(const ColouredPiece* loop, std::size_t n, LoopScratch& scratch, std::vector<char>& corners)
 {
     if (n < 4) return;
-    std::vector<double> length(n), signedTurn(n);
+    std::vector<double>& length = scratch.length;
+    std::vector<double>& signedTurn = scratch.signedTurn;
+    std::vector<double>& tight = scratch.tight;
+    length.resize(n);
+    signedTurn.resize(n);
+    tight.assign(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const ColouredPiece& u = loop[(i + n - 1) % n];
         const ColouredPiece& v = loop[i];
-        length[i] = std::hypot(v.bx - v.ax, v.by - v.ay);
-        const double cross = (u.bx - u.ax) * (v.by - v.ay) - (u.by - u.ay) * (v.bx - v.ax);
-        signedTurn[i] = cross < 0.0 ? -turn[i] : turn[i];
+        const double vx = v.bx - v.ax, vy = v.by - v.ay;
+        length[i] = std::sqrt(vx * vx + vy * vy);
+        const double cross = (u.bx - u.ax) * vy - (u.by - u.ay) * vx;
+        signedTurn[i] = cross < 0.0 ? -scratch.turn[i] : scratch.turn[i];
     }
-    std::vector<double> tight(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         if (corners[i]) continue;
         double sum = signedTurn[i];
-        double arc = 0.0;
-        for (std::size_t k = 1; k < n; ++k) {
+        // The turns at the starts of the pieces within kTightArc before and
+        // after, up to a corner.
+        double arc = length[(i + n - 1) % n];
+        for (std::size_t k = 1; k < n && arc <= kTightArc; ++k) {
             const std::size_t j = (i + n - k) % n;
-            arc += length[j];
-            if (arc > kTightArc || corners[j]) break;
+            if (corners[j]) break;
             sum += signedTurn[j];
-        }
-        arc = 0.0;
-        for (std::size_t k = 1; k < n; ++k) {
-            const std::size_t j = (i + k) % n;
             arc += length[(j + n - 1) % n];
-            if (arc > kTightArc || corners[j]) break;
+        }
+        arc = length[i];
+        for (std::size_t k = 1; k < n && arc <= kTightArc; ++k) {
+            const std::size_t j = (i + k) % n;
+            if (corners[j]) break;
             sum += signedTurn[j];
+            arc += length[j];
         }
         tight[i] = std::fabs(sum);
     }
@@ -108,34 +121,36 @@ struct Oriented {
 std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double tolerance, std::vector<char>& copies)
 {
     const std::size_t n = pieces.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const ColouredPiece &u = pieces[a].piece, &v = pieces[b].piece;
-        if (u.ax != v.ax) return u.ax < v.ax;
-        if (u.ay != v.ay) return u.ay < v.ay;
-        if (u.bx != v.bx) return u.bx < v.bx;
-        return u.by < v.by;
-    });
+    // (start x, piece), sorted.
+    std::vector<std::pair<double, std::size_t>> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = {pieces[k].piece.ax, k};
+    std::sort(order.begin(), order.end());
     std::vector<std::size_t> next(n, SIZE_MAX);
     std::vector<char> taken(n, 0);
     copies.assign(n, 0);
-    for (std::size_t k = 1; k < n; ++k) {
-        const ColouredPiece &u = pieces[order[k - 1]].piece, &v = pieces[order[k]].piece;
-        if (u.ax == v.ax && u.ay == v.ay && u.bx == v.bx && u.by == v.by) copies[order[k]] = taken[order[k]] = 1;
+    // Repeats start at the same x: only pieces of one x are compared.
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k].second;
+        if (copies[i]) continue;
+        const ColouredPiece& u = pieces[i].piece;
+        for (std::size_t j = k + 1; j < n && order[j].first == u.ax; ++j) {
+            const ColouredPiece& v = pieces[order[j].second].piece;
+            if (u.ay == v.ay && u.bx == v.bx && u.by == v.by) copies[order[j].second] = taken[order[j].second] = 1;
+        }
     }
     for (std::size_t k = 0; k < n; ++k) {
         if (copies[k]) continue;
         const ColouredPiece& p = pieces[k].piece;
         auto first = std::lower_bound(order.begin(), order.end(), p.bx - tolerance,
-                                      [&](std::size_t a, double x) { return pieces[a].piece.ax < x; });
+                                      [](const std::pair<double, std::size_t>& a, double x) { return a.first < x; });
         std::size_t best = SIZE_MAX;
         double bestGap = tolerance * tolerance;
-        for (auto it = first; it != order.end() && pieces[*it].piece.ax <= p.bx + tolerance; ++it) {
-            if (taken[*it]) continue;
-            const double gx = pieces[*it].piece.ax - p.bx, gy = pieces[*it].piece.ay - p.by;
+        for (auto it = first; it != order.end() && it->first <= p.bx + tolerance; ++it) {
+            const std::size_t candidate = it->second;
+            if (taken[candidate]) continue;
+            const double gx = it->first - p.bx, gy = pieces[candidate].piece.ay - p.by;
             const double gap = gx * gx + gy * gy;
-            if (gap <= bestGap) best = *it, bestGap = gap;
+            if (gap <= bestGap) best = candidate, bestGap = gap;
         }
         if (best != SIZE_MAX) {
             next[k] = best;
@@ -243,11 +258,20 @@ std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
 NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf)
 {
     const std::size_t n = pieces.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::vector<double> low(n);
-    for (std::size_t k = 0; k < n; ++k) low[k] = std::min(pieces[k].ax, pieces[k].bx);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return low[a] < low[b]; });
+    // Each piece's extent, sorted by its lower x.
+    struct Extent {
+        double lowX, highX, lowY, highY;
+        std::size_t piece;
+        bool operator<(const Extent& other) const { return lowX < other.lowX; }
+    };
+    std::vector<Extent> extents(n);
+    std::vector<double> length(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const ColouredPiece& p = pieces[k];
+        extents[k] = {std::min(p.ax, p.bx), std::max(p.ax, p.bx), std::min(p.ay, p.by), std::max(p.ay, p.by), k};
+        length[k] = std::sqrt((p.bx - p.ax) * (p.bx - p.ax) + (p.by - p.ay) * (p.by - p.ay));
+    }
+    std::sort(extents.begin(), extents.end());
     std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
     auto pointToPiece = [](double x, double y, const ColouredPiece& q) {
         const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
@@ -256,16 +280,18 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
         return ex * ex + ey * ey;
     };
     for (std::size_t a = 0; a < n; ++a) {
-        const ColouredPiece& p = pieces[order[a]];
-        const double high = std::max(p.ax, p.bx) + kNear;
-        const double pLow = std::min(p.ay, p.by) - kNear, pHigh = std::max(p.ay, p.by) + kNear;
-        const double px = p.bx - p.ax, py = p.by - p.ay, pLength = std::hypot(px, py);
-        for (std::size_t b = a + 1; b < n && low[order[b]] <= high; ++b) {
-            const std::size_t other = order[b];
+        const Extent& e = extents[a];
+        const ColouredPiece& p = pieces[e.piece];
+        const double high = e.highX + kNear, pLow = e.lowY - kNear, pHigh = e.highY + kNear;
+        const double px = p.bx - p.ax, py = p.by - p.ay, pLength = length[e.piece];
+        const std::size_t r = runOf[e.piece];
+        for (std::size_t b = a + 1; b < n && extents[b].lowX <= high; ++b) {
+            const Extent& f = extents[b];
+            if (f.highY < pLow || f.lowY > pHigh) continue;
+            const std::size_t other = f.piece, s = runOf[other];
+            if (r == s) continue;
             const ColouredPiece& q = pieces[other];
-            const std::size_t r = runOf[order[a]], s = runOf[other];
-            if (r == s || std::max(q.ay, q.by) < pLow || std::min(q.ay, q.by) > pHigh) continue;
-            const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = std::hypot(qx, qy);
+            const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = length[other];
             // Both run with the filled side on their left: the sides of a
             // stroke or of a gap run opposite ways.
             const double facing = -(px * qx + py * qy) / (pLength * qLength);
@@ -414,6 +440,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     std::vector<char> joint;
     std::vector<char> corners;
     std::vector<Run> runs;
+    LoopScratch scratch;
     out.reserve(pieces.size());
     for (std::size_t first = 0; first < pieces.size(); ++first) {
         if (visited[first]) continue;
@@ -431,7 +458,8 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
         // An open chain (pieces that meet no other) starts a run at its start.
         const bool closed = next[last] == first;
         // Turn at the start of each piece, from the piece before it.
-        std::vector<double> turn(n, 0.0);
+        std::vector<double>& turn = scratch.turn;
+        turn.resize(n);
         for (std::size_t i = 0; i < n; ++i) turn[i] = Turn(loop[(i + n - 1) % n], loop[i]);
         corners.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -446,7 +474,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
             if (!joint[after]) beside = std::max(beside, std::fabs(turn[after]));
             corners[i] = t > 2.0 * beside;
         }
-        TightCurves(loop, n, turn, corners);
+        TightCurves(loop, n, scratch, corners);
         if (!closed) corners[0] = 1;
         if (n == 1) corners[0] = 0;
         SplitLoop(out, from, corners, runs);
