@@ -121,13 +121,37 @@ struct Oriented {
 std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double tolerance, std::vector<char>& copies)
 {
     const std::size_t n = pieces.size();
+    std::vector<std::size_t> next(n, SIZE_MAX);
+    std::vector<char> taken(n, 0);
+    copies.assign(n, 0);
+    // The boundary comes contour by contour: within a contour each piece
+    // starts exactly where the one before it (or, turned, after it) ends,
+    // and the last meets the first. When that closes every loop, no search
+    // is needed.
+    auto meets = [&](std::size_t from, std::size_t to) {
+        return pieces[to].piece.ax == pieces[from].piece.bx && pieces[to].piece.ay == pieces[from].piece.by;
+    };
+    std::size_t linked = 0;
+    for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+        // A block of pieces that follow on one way or the other.
+        const bool forward = begin + 1 < n && meets(begin, begin + 1);
+        end = begin + 1;
+        while (end < n && (forward ? meets(end - 1, end) : meets(end, end - 1))) ++end;
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::size_t to = forward ? (k + 1 < end ? k + 1 : begin) : (k > begin ? k - 1 : end - 1);
+            if (!meets(k, to) || taken[to]) continue;
+            next[k] = to;
+            taken[to] = 1;
+            ++linked;
+        }
+    }
+    if (linked == n) return next;
+    next.assign(n, SIZE_MAX);
+    taken.assign(n, 0);
     // (start x, piece), sorted.
     std::vector<std::pair<double, std::size_t>> order(n);
     for (std::size_t k = 0; k < n; ++k) order[k] = {pieces[k].piece.ax, k};
     std::sort(order.begin(), order.end());
-    std::vector<std::size_t> next(n, SIZE_MAX);
-    std::vector<char> taken(n, 0);
-    copies.assign(n, 0);
     // Repeats start at the same x: only pieces of one x are compared.
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = order[k].second;
