@@ -273,13 +273,28 @@ constexpr double kNear = 1.25;
 // settle the glyphs of text fonts, small beside sampling the field.
 constexpr int kSearchSteps = 4096;
 
+// Two pieces of one run that face each other within kNear: the run folds
+// back on itself there (the two sides of a petal, a tapered stroke end or a
+// serif without corners), and is cut between them so that its two sides
+// can take different colours.
+struct SelfPair {
+    std::size_t a, b; // pieces, a < b
+    double weight;
+};
+
+// How squarely two pieces of one run must face each other (minus the cosine
+// of the angle between them) for the run to count as folded: the chords of
+// a curve turn less between neighbours.
+constexpr double kFolded = 0.5;
+
 // The weight of each pair of runs whose pieces face each other (their
 // directions opposed, as the two sides of a stroke or of a gap are) within
 // kNear: per pair of pieces, the shorter one's length, scaled down with the
 // distance and with the angle between them. Pieces are sorted by their
-// lower x, so that only those whose extents overlap are compared.
+// lower x, so that only those whose extents overlap are compared. With
+// `within`, the pairs of pieces of one run that fold it are added to it.
 std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
-NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf)
+NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf, std::vector<SelfPair>* within)
 {
     const std::size_t n = pieces.size();
     // Each piece's extent, sorted by its lower x.
@@ -313,7 +328,7 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
             const Extent& f = extents[b];
             if (f.highY < pLow || f.lowY > pHigh) continue;
             const std::size_t other = f.piece, s = runOf[other];
-            if (r == s) continue;
+            if (r == s && within == nullptr) continue;
             const ColouredPiece& q = pieces[other];
             const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = length[other];
             // Both run with the filled side on their left: the sides of a
@@ -324,7 +339,11 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
                                              pointToPiece(q.ax, q.ay, p), pointToPiece(q.bx, q.by, p)});
             if (!(squared < kNear * kNear)) continue;
             const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * facing;
-            pairs.push_back({{std::min(r, s), std::max(r, s)}, weight});
+            if (r != s) {
+                pairs.push_back({{std::min(r, s), std::max(r, s)}, weight});
+            } else if (facing > kFolded) {
+                within->push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
+            }
         }
     }
     std::sort(pairs.begin(), pairs.end());
@@ -338,6 +357,40 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
     }
     pairs.resize(kept);
     return pairs;
+}
+
+// Cuts each run that folds back on itself between the two pieces of its
+// heaviest fold; true when any was cut. The new run is appended, linked to
+// its neighbours at the cut.
+bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf,
+              const std::vector<SelfPair>& folds)
+{
+    std::vector<const SelfPair*> heaviest(runs.size(), nullptr);
+    for (const SelfPair& fold : folds) {
+        const std::size_t r = runOf[fold.a];
+        if (runs[r].fixed || fold.b - fold.a < 2) continue;
+        if (heaviest[r] == nullptr || fold.weight > heaviest[r]->weight) heaviest[r] = &fold;
+    }
+    bool cut = false;
+    for (std::size_t r = 0; r < heaviest.size(); ++r) {
+        if (heaviest[r] == nullptr) continue;
+        const std::size_t at = (heaviest[r]->a + heaviest[r]->b + 1) / 2;
+        const std::size_t added = runs.size();
+        Run second{at, runs[r].first + runs[r].count - at, r, runs[r].next, false, 0};
+        if (runs[r].next == r) {
+            second.next = r;
+            runs[r].previous = added;
+        } else {
+            runs[runs[r].next].previous = added;
+        }
+        runs[r].next = added;
+        runs[r].count = at - runs[r].first;
+        runs.push_back(second);
+        pieces[at - 1].extendB = true;
+        pieces[at].extendA = true;
+        cut = true;
+    }
+    return cut;
 }
 
 // Chooses the colours of the runs that are not fixed: runs meeting at a
@@ -504,10 +557,19 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
         SplitLoop(out, from, corners, runs);
     }
     std::vector<std::size_t> runOf(out.size());
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) runOf[i] = r;
+    auto number = [&] {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) runOf[i] = r;
+        }
+    };
+    number();
+    std::vector<SelfPair> folds;
+    auto pairs = NearPairs(out, runOf, &folds);
+    if (CutFolds(runs, out, runOf, folds)) {
+        number();
+        pairs = NearPairs(out, runOf, nullptr);
     }
-    ChooseColours(runs, NearPairs(out, runOf));
+    ChooseColours(runs, pairs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
     }
