@@ -273,11 +273,11 @@ constexpr double kNear = 1.25;
 // settle the glyphs of text fonts, small beside sampling the field.
 constexpr int kSearchSteps = 4096;
 
-// Two pieces of one run that face each other within kNear: the run folds
-// back on itself there (the two sides of a petal, a tapered stroke end or a
-// serif without corners), and is cut between them so that its two sides
-// can take different colours.
-struct SelfPair {
+// Two pieces that face each other within kNear, and how much. Two of one
+// run: the run folds back on itself there (the two sides of a petal, of a
+// tapered stroke end or of a serif without corners), and is cut between
+// them so that its two sides can take different colours.
+struct PiecePair {
     std::size_t a, b; // pieces, a < b
     double weight;
 };
@@ -287,14 +287,13 @@ struct SelfPair {
 // a curve turn less between neighbours.
 constexpr double kFolded = 0.5;
 
-// The weight of each pair of runs whose pieces face each other (their
+// The pairs of pieces of different runs that face each other (their
 // directions opposed, as the two sides of a stroke or of a gap are) within
-// kNear: per pair of pieces, the shorter one's length, scaled down with the
-// distance and with the angle between them. Pieces are sorted by their
-// lower x, so that only those whose extents overlap are compared. With
-// `within`, the pairs of pieces of one run that fold it are added to it.
-std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
-NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf, std::vector<SelfPair>* within)
+// kNear, and those of one run that fold it: weighted by the shorter one's
+// length, scaled down with the distance and with the angle between them.
+// Pieces are sorted by their lower x, so that only those whose extents
+// overlap are compared.
+std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf)
 {
     const std::size_t n = pieces.size();
     // Each piece's extent, sorted by its lower x.
@@ -311,7 +310,7 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
         length[k] = std::sqrt((p.bx - p.ax) * (p.bx - p.ax) + (p.by - p.ay) * (p.by - p.ay));
     }
     std::sort(extents.begin(), extents.end());
-    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
+    std::vector<PiecePair> pairs;
     auto pointToPiece = [](double x, double y, const ColouredPiece& q) {
         const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
         const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
@@ -328,23 +327,30 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
             const Extent& f = extents[b];
             if (f.highY < pLow || f.lowY > pHigh) continue;
             const std::size_t other = f.piece, s = runOf[other];
-            if (r == s && within == nullptr) continue;
             const ColouredPiece& q = pieces[other];
             const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = length[other];
             // Both run with the filled side on their left: the sides of a
             // stroke or of a gap run opposite ways.
             const double facing = -(px * qx + py * qy) / (pLength * qLength);
-            if (!(facing > 0.0)) continue;
+            if (!(facing > (r == s ? kFolded : 0.0))) continue;
             const double squared = std::min({pointToPiece(p.ax, p.ay, q), pointToPiece(p.bx, p.by, q),
                                              pointToPiece(q.ax, q.ay, p), pointToPiece(q.bx, q.by, p)});
             if (!(squared < kNear * kNear)) continue;
             const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * facing;
-            if (r != s) {
-                pairs.push_back({{std::min(r, s), std::max(r, s)}, weight});
-            } else if (facing > kFolded) {
-                within->push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
-            }
+            pairs.push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
         }
+    }
+    return pairs;
+}
+
+// The pairs of runs whose pieces face each other, with the summed weights.
+std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
+NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& runOf)
+{
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
+    for (const PiecePair& pair : near) {
+        const std::size_t r = runOf[pair.a], s = runOf[pair.b];
+        if (r != s) pairs.push_back({{std::min(r, s), std::max(r, s)}, pair.weight});
     }
     std::sort(pairs.begin(), pairs.end());
     std::size_t kept = 0;
@@ -363,12 +369,12 @@ NearPairs(const std::vector<ColouredPiece>& pieces, const std::vector<std::size_
 // heaviest fold; true when any was cut. The new run is appended, linked to
 // its neighbours at the cut.
 bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const std::vector<std::size_t>& runOf,
-              const std::vector<SelfPair>& folds)
+              const std::vector<PiecePair>& near)
 {
-    std::vector<const SelfPair*> heaviest(runs.size(), nullptr);
-    for (const SelfPair& fold : folds) {
+    std::vector<const PiecePair*> heaviest(runs.size(), nullptr);
+    for (const PiecePair& fold : near) {
         const std::size_t r = runOf[fold.a];
-        if (runs[r].fixed || fold.b - fold.a < 2) continue;
+        if (runOf[fold.b] != r || runs[r].fixed || fold.b - fold.a < 2) continue;
         if (heaviest[r] == nullptr || fold.weight > heaviest[r]->weight) heaviest[r] = &fold;
     }
     bool cut = false;
@@ -563,13 +569,9 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
         }
     };
     number();
-    std::vector<SelfPair> folds;
-    auto pairs = NearPairs(out, runOf, &folds);
-    if (CutFolds(runs, out, runOf, folds)) {
-        number();
-        pairs = NearPairs(out, runOf, nullptr);
-    }
-    ChooseColours(runs, pairs);
+    const std::vector<PiecePair> near = NearPieces(out, runOf);
+    if (CutFolds(runs, out, runOf, near)) number();
+    ChooseColours(runs, NearRuns(near, runOf));
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
     }
