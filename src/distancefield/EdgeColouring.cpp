@@ -1,5 +1,7 @@
 // Edge colouring of the filled region's boundary: the pieces chained into
-// loops, the loops' corners found, and the runs between corners coloured.
+// loops, the loops' corners found, the runs between corners cut where they
+// fold, and their colours chosen so that runs near each other across a thin
+// stroke or gap differ.
 
 #include "distancefield/MultiChannel.h"
 
