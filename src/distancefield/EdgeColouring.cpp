@@ -115,11 +115,12 @@ struct Oriented {
 };
 
 // Successor of each piece: the unused piece whose start lies within the
-// tolerance of its end, or SIZE_MAX. Starts are searched in order of x. A
-// piece that repeats another exactly (two contours sharing an edge both
-// bound the filled region there) is marked in `copies` and left out of the
-// loops: chained as well, it would take the successor of the piece it
-// repeats and leave that loop open; it adds nothing to any distance.
+// tolerance of its end, or SIZE_MAX. Starts are searched in order of x. In
+// that search, a piece that repeats another exactly (two contours sharing
+// an edge both bound the filled region there) is marked in `copies` and left
+// out of the loops: chained as well, it would take the successor of the
+// piece it repeats and leave that loop open; it adds nothing to any
+// distance.
 std::vector<std::size_t> Successors(const std::vector<Oriented>& pieces, double tolerance, std::vector<char>& copies)
 {
     const std::size_t n = pieces.size();
@@ -264,15 +265,19 @@ void SplitLoop(std::vector<ColouredPiece>& loop, std::size_t from, const std::ve
 }
 
 // How close (pixels) two runs that do not meet at a corner may come before
-// they should differ in colour: where a stroke or a gap is thinner than
-// about twice a pixel's diagonal, a pixel centre beside one of its sides can
-// be nearer the other, and a channel that both sides share then bends
-// inside a cell of the field, where the bilinear sample cannot follow; a
-// channel of each side's own keeps that side's distance straight across.
+// they should differ in colour. Across a stroke or a gap about a pixel wide,
+// a pixel centre beside one side can be nearer the other, and a channel that
+// both sides share bends inside a cell of the field, where the bilinear
+// sample cannot follow; a channel of each side's own keeps that side's
+// distance straight across. Measured on DejaVu Sans, TeX Gyre Termes and
+// Inter: reaching further (up to 3.5 pixels) pairs runs that are better left
+// alike, such as the two sides of an arch where it leaves a stem, and the
+// outline points missed grow again.
 constexpr double kNear = 1.25;
 
-// Steps of the search for a colouring with fewer near runs alike: enough to
-// settle the glyphs of text fonts, small beside sampling the field.
+// Steps of the search for a colouring with fewer near runs alike: a bound
+// on the work for glyphs of many runs, where the best colouring found so far
+// (at worst the greedy one it starts from) is kept.
 constexpr int kSearchSteps = 4096;
 
 // Two pieces that face each other within kNear, and how much. Two of one
@@ -376,7 +381,9 @@ bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const 
     std::vector<const PiecePair*> heaviest(runs.size(), nullptr);
     for (const PiecePair& fold : near) {
         const std::size_t r = runOf[fold.a];
-        if (runOf[fold.b] != r || runs[r].fixed || fold.b - fold.a < 2) continue;
+        // A loop without corners is left whole: cut once, its two runs
+        // would also meet where the loop happens to start.
+        if (runOf[fold.b] != r || runs[r].fixed || runs[r].previous == r || fold.b - fold.a < 2) continue;
         if (heaviest[r] == nullptr || fold.weight > heaviest[r]->weight) heaviest[r] = &fold;
     }
     bool cut = false;
@@ -384,13 +391,8 @@ bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const 
         if (heaviest[r] == nullptr) continue;
         const std::size_t at = (heaviest[r]->a + heaviest[r]->b + 1) / 2;
         const std::size_t added = runs.size();
-        Run second{at, runs[r].first + runs[r].count - at, r, runs[r].next, false, 0};
-        if (runs[r].next == r) {
-            second.next = r;
-            runs[r].previous = added;
-        } else {
-            runs[runs[r].next].previous = added;
-        }
+        const Run second{at, runs[r].first + runs[r].count - at, r, runs[r].next, false, 0};
+        runs[runs[r].next].previous = added;
         runs[r].next = added;
         runs[r].count = at - runs[r].first;
         runs.push_back(second);
