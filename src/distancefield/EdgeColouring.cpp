@@ -334,16 +334,18 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
             const Extent& f = extents[b];
             if (f.highY < pLow || f.lowY > pHigh) continue;
             const std::size_t other = f.piece, s = runOf[other];
+            // Neighbours in a run never fold it.
+            if (r == s && (other + 1 == e.piece || e.piece + 1 == other)) continue;
             const ColouredPiece& q = pieces[other];
             const double qx = q.bx - q.ax, qy = q.by - q.ay, qLength = length[other];
             // Both run with the filled side on their left: the sides of a
             // stroke or of a gap run opposite ways.
-            const double facing = -(px * qx + py * qy) / (pLength * qLength);
-            if (!(facing > (r == s ? kFolded : 0.0))) continue;
+            const double opposed = -(px * qx + py * qy), lengths = pLength * qLength;
+            if (!(opposed > (r == s ? kFolded * lengths : 0.0))) continue;
             const double squared = std::min({pointToPiece(p.ax, p.ay, q), pointToPiece(p.bx, p.by, q),
                                              pointToPiece(q.ax, q.ay, p), pointToPiece(q.bx, q.by, p)});
             if (!(squared < kNear * kNear)) continue;
-            const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * facing;
+            const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * opposed / lengths;
             pairs.push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
         }
     }
