@@ -31,11 +31,15 @@ struct ColouredPiece {
 };
 
 // Chains the boundary pieces into closed loops (a piece's end meets the
-// next one's start within joinTolerance pixels), finds the corners (joints
-// where the direction turns sharply), and colours the runs between corners
-// so that runs meeting at a corner share exactly one channel: no corner
-// gives a white loop, one corner three runs (a teardrop), more a cycle of
-// cyan, magenta and yellow. `out` is replaced.
+// next one's start within joinTolerance pixels; a piece that repeats another
+// exactly may be left out of `out`, as it adds nothing to any distance),
+// finds the corners (joints where the direction turns sharply, and points
+// where a curve turns as sharply within a pixel), cuts the runs that fold
+// back on themselves closer than about a pixel, and gives each run between
+// corners two channels: runs meeting at a corner share exactly one, and runs
+// facing each other across a thin stroke or gap share one as seldom as the
+// corners allow (one corner alone, a teardrop, gives three runs of set
+// colours). `out` is replaced.
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
                     std::vector<ColouredPiece>& out);
 

@@ -40,6 +40,16 @@ constexpr double kCornerTurn = 0.14;      // radians, as the colouring's
 constexpr double kShortEdge = 1.0;        // pixels
 constexpr double kExemptRadius = 1.5;     // pixels around each of its corners
 
+// For the diagnostic print only (the assertions keep the exemption above):
+// the points of the outline where the filled region or a gap is thinner
+// than kThin across, measured along the outline's normal at three points
+// half a pixel apart that must agree within kThinAgree (so that the two
+// sides run about parallel, as a stroke's do, and a corner is not counted),
+// and the line and outline within kThinRadius of them.
+constexpr double kThin = 1.0;         // pixels
+constexpr double kThinAgree = 0.5;    // pixels
+constexpr double kThinRadius = 1.0;   // pixels
+
 constexpr const char* kTexGyreTermes =
     "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
 
@@ -84,6 +94,41 @@ private:
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
+// The midpoints of the boundary chords where the region on either side is
+// thinner than kThin along the normal, the two sides about parallel.
+std::vector<VelquinTest::Point> ThinPlaces(const std::vector<Segment>& boundary, const VelquinTest::WindingIndex& winding)
+{
+    constexpr int kSteps = 32;
+    // How far along the normal from (x, y) the winding changes back on the
+    // given side, or a huge value beyond kThin.
+    auto across = [&](double x, double y, double nx, double ny, double side) {
+        const bool start = winding.At(x + side * 1e-6 * nx, y + side * 1e-6 * ny) != 0;
+        for (int k = 1; k <= kSteps; ++k) {
+            const double t = kThin * k / kSteps;
+            if ((winding.At(x + side * t * nx, y + side * t * ny) != 0) != start) return t;
+        }
+        return 1e9;
+    };
+    std::vector<VelquinTest::Point> thin;
+    for (const Segment& s : boundary) {
+        const double length = std::hypot(s.bx - s.ax, s.by - s.ay);
+        if (!(length > 0.0)) continue;
+        const double dx = (s.bx - s.ax) / length, dy = (s.by - s.ay) / length;
+        const double mx = 0.5 * (s.ax + s.bx), my = 0.5 * (s.ay + s.by);
+        for (double side : {-1.0, 1.0}) {
+            const double middle = across(mx, my, -dy, dx, side);
+            if (middle > kThin) continue;
+            const double before = across(mx - 0.5 * dx, my - 0.5 * dy, -dy, dx, side);
+            const double after = across(mx + 0.5 * dx, my + 0.5 * dy, -dy, dx, side);
+            if (before <= kThin && after <= kThin && std::fabs(before - after) < kThinAgree) {
+                thin.push_back({mx, my});
+                break;
+            }
+        }
+    }
+    return thin;
+}
+
 // The value a shader compares with 128 at a point given in the field's
 // pixels (pixel i's centre at i + 0.5): each channel bilinear, then the
 // median of the first three (or the only one).
@@ -120,11 +165,15 @@ struct LevelLineError {
 // must cross 128 within kBound, tested on a circle of that radius, so that an
 // acute corner counts as met where the reconstruction has it, however thin.
 LevelLineError MeasureLevelLine(const Velquin::VDistanceField& field, const std::vector<Segment>& boundary,
-                                const std::vector<VelquinTest::Point>& exempt)
+                                const std::vector<VelquinTest::Point>& exempt,
+                                const std::vector<VelquinTest::Point>& thin = {})
 {
     auto exempted = [&](double x, double y) {
         for (const VelquinTest::Point& p : exempt) {
             if (std::hypot(x - p.x, y - p.y) < kExemptRadius) return true;
+        }
+        for (const VelquinTest::Point& p : thin) {
+            if (std::hypot(x - p.x, y - p.y) < kThinRadius) return true;
         }
         return false;
     };
@@ -197,6 +246,9 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
 
     double worstMulti = 0.0, worstSingle = 0.0;
     int missesMulti = 0, missesSingle = 0, glyphsOff = 0;
+    const bool show = std::getenv("VELQUIN_SHOW_LEVEL_LINE") != nullptr;
+    double worstThin = 0.0;
+    int missesThin = 0, glyphsOffThin = 0;
     std::size_t exemptCorners = 0;
     for (wchar_t character = 33; character < 127; ++character) {
         SCOPED_TRACE(std::string("character '") + static_cast<char>(character) + "'");
@@ -236,9 +288,16 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
         worstSingle = std::max(worstSingle, s.lineToOutline);
         missesMulti += m.outlineMisses;
         missesSingle += s.outlineMisses;
+        if (show) {
+            // The same with the thin places exempt as well.
+            const LevelLineError t = MeasureLevelLine(*multi, boundary, exempt, ThinPlaces(boundary, winding));
+            worstThin = std::max(worstThin, t.lineToOutline);
+            missesThin += t.outlineMisses;
+            if (t.lineToOutline > kBound || t.outlineMisses > 0) ++glyphsOffThin;
+        }
         if (m.lineToOutline > kBound || m.outlineMisses > 0) {
             ++glyphsOff;
-            if (std::getenv("VELQUIN_SHOW_LEVEL_LINE") != nullptr) {
+            if (show) {
                 std::printf("  '%c': line to outline %.3f px near (%.3f, %.3f); %d outline points missed, first "
                             "near (%.3f, %.3f)\n",
                             static_cast<char>(character), m.lineToOutline, m.lineX, m.lineY, m.outlineMisses,
@@ -249,6 +308,11 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
     std::printf("%s: level line within %.4f px of the outline (single-channel %.4f px); outline points with "
                 "no level line within 1/8 px: %d (single-channel %d); glyphs beyond 1/8 px: %d of 94; corners exempt: %zu\n",
                 font.name, worstMulti, worstSingle, missesMulti, missesSingle, glyphsOff, exemptCorners);
+    if (show) {
+        std::printf("%s, places thinner than %.1f px across exempt too: level line within %.4f px; outline points "
+                    "missed: %d; glyphs beyond 1/8 px: %d of 94\n",
+                    font.name, kThin, worstThin, missesThin, glyphsOffThin);
+    }
     // Where the goal of 1/8 pixel everywhere is not met yet: short edges
     // between two corners (serif tips under a pixel long) leave a cell with
     // three edges, which three channels cannot hold, and the correction then
