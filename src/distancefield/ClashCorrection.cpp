@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace Velquin {
 
@@ -84,6 +87,18 @@ double ExactDistance(const std::vector<ColouredPiece>& pieces, const DistanceGri
 // corner of the outline reaching into the cell by less is left to round.
 constexpr double kSpeckTolerance = 1.0 / 16.0;
 
+// A clash whose wrong side the corners prove by less than this (pixels)
+// moves the level line too little to be worth the corner a correction may
+// round.
+constexpr double kProofClearance = 1.0 / 16.0;
+
+// Corrections are weighed by how far the level line is off at the quarter-
+// pixel points of the cells they touch: points within kLineTolerance pixels
+// of the outline do not count; a change that clears a clash may put the line
+// off by kSlack (pixels, summed over the points) more than before.
+constexpr double kLineTolerance = 1.0 / 32.0;
+constexpr double kSlack = 0.05;
+
 // Whether the bilinear median over the cell with the given corner pixels
 // (3 bytes each, corners as above) is on the proven side wherever a side is
 // proven, along the cell's four edges. Along an edge each channel is
@@ -102,7 +117,7 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
     if (distance[0] > margin && distance[1] > margin && distance[2] > margin && distance[3] > margin) sameSide = 1;
     if (distance[0] < -margin && distance[1] < -margin && distance[2] < -margin && distance[3] < -margin) sameSide = -1;
     Proof proofs[2];
-    Proofs(distance, margin, proofs);
+    Proofs(distance, margin + kProofClearance, proofs);
     // The edges, by their corners: bottom, top, left, right.
     constexpr int kEdges[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
     for (const auto& edge : kEdges) {
@@ -157,9 +172,14 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
     const int width = grid.width, height = grid.height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::size_t> corrected;
-    auto correct = [&](std::size_t k) {
-        for (int c = 0; c < 3; ++c) channels[3 * k + c] = single[k];
+    auto set = [&](std::size_t k, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        channels[3 * k] = r;
+        channels[3 * k + 1] = g;
+        channels[3 * k + 2] = b;
         flags[k] = ChannelFlags(&channels[3 * k], single[k]);
+    };
+    auto correct = [&](std::size_t k) {
+        set(k, single[k], single[k], single[k]);
         corrected.push_back(k);
     };
     for (std::size_t k = 0; k < count; ++k) {
@@ -171,12 +191,11 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
     // Half a byte's step: the single-channel distances are that far off.
     const double margin = 0.5 / 127.0 * grid.spread;
     const double pixelsPerByte = grid.spread / 127.0;
+    auto index = [&](int i, int j) { return static_cast<std::size_t>(j) * width + i; };
     // Whether the cell with its bottom left pixel at (i, j) needs its
     // pixels corrected.
     auto clashes = [&](int i, int j) {
-        const std::size_t at[4] = {static_cast<std::size_t>(j) * width + i, static_cast<std::size_t>(j) * width + i + 1,
-                                   static_cast<std::size_t>(j + 1) * width + i,
-                                   static_cast<std::size_t>(j + 1) * width + i + 1};
+        const std::size_t at[4] = {index(i, j), index(i + 1, j), index(i, j + 1), index(i + 1, j + 1)};
         if (Settled(flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]],
                     flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]])) {
             return false;
@@ -188,13 +207,100 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         auto exact = [&](double u, double v) { return ExactDistance(pieces, grid, i + 0.5 + u, j + 0.5 + v); };
         return !CellKeepsSide(corners, distance, margin, exact);
     };
-    auto correctCell = [&](int i, int j) {
-        for (int dj = 0; dj < 2; ++dj) {
-            for (int di = 0; di < 2; ++di) {
-                const std::size_t k = static_cast<std::size_t>(j + dj) * width + i + di;
-                const std::uint8_t* p = &channels[3 * k];
-                if (p[0] != single[k] || p[1] != single[k] || p[2] != single[k]) correct(k);
+    // The exact distance on a lattice of quarter pixels, kept once asked.
+    std::unordered_map<std::uint64_t, double> exactAt;
+    auto exactLattice = [&](int a, int b) {
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32) |
+                                  static_cast<std::uint32_t>(a);
+        auto found = exactAt.find(key);
+        if (found != exactAt.end()) return found->second;
+        const double d = ExactDistance(pieces, grid, 0.5 + a * 0.25, 0.5 + b * 0.25);
+        exactAt.emplace(key, d);
+        return d;
+    };
+    const double tolerance = kLineTolerance;
+    // How far the bilinear median of the cell at (i, j) puts the level line
+    // off at the quarter-pixel points of the cell: the exact distance of
+    // each point where the median's side is wrong.
+    auto penalty = [&](int i, int j) {
+        if (i < 0 || j < 0 || i + 1 >= width || j + 1 >= height) return 0.0;
+        const std::size_t at[4] = {index(i, j), index(i + 1, j), index(i, j + 1), index(i + 1, j + 1)};
+        const unsigned all = flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]];
+        const unsigned any = flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]];
+        if ((any & 7u) == 0 || (all & 7u) == 7u) return 0.0;
+        const std::uint8_t* p[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
+                                    &channels[3 * at[3]]};
+        double sum = 0.0;
+        for (int b = 0; b <= 4; ++b) {
+            const double v = b * 0.25;
+            for (int a = 0; a <= 4; ++a) {
+                const double u = a * 0.25;
+                double m[3];
+                for (int c = 0; c < 3; ++c) {
+                    const double bottom = p[0][c] + (p[1][c] - p[0][c]) * u;
+                    const double top = p[2][c] + (p[3][c] - p[2][c]) * u;
+                    m[c] = bottom + (top - bottom) * v;
+                }
+                const double median = Median(m[0], m[1], m[2]) - 128.0;
+                // Most points are far from the outline on the side the
+                // single-channel field gives: no exact distance needed.
+                const double s0 = single[at[0]] + (single[at[1]] - single[at[0]]) * u;
+                const double s1 = single[at[2]] + (single[at[3]] - single[at[2]]) * u;
+                const double approx = (s0 + (s1 - s0) * v - 128.0) * pixelsPerByte;
+                if ((median > 0.0) == (approx > 0.0) && std::fabs(approx) > 0.5) continue;
+                const double e = exactLattice(4 * i + a, 4 * j + b);
+                if ((median > 0.0) != (e > 0.0) && std::fabs(e) > tolerance) sum += std::fabs(e) - tolerance;
             }
+        }
+        return sum;
+    };
+    // The cells that share a pixel with the cell at (i, j).
+    auto around = [&](int i, int j) {
+        double sum = 0.0;
+        for (int cj = j - 1; cj <= j + 1; ++cj) {
+            for (int ci = i - 1; ci <= i + 1; ++ci) sum += penalty(ci, cj);
+        }
+        return sum;
+    };
+    std::vector<std::pair<int, int>> queue;
+    auto fixCell = [&](int i, int j) {
+        for (int round = 0; round < 4; ++round) {
+            const double base = around(i, j);
+            // A change that clears the clash and puts the line off no more
+            // than before (by the slack) is taken first, the least off of
+            // those; else the change that puts it least off, if any helps.
+            double bestCost = HUGE_VAL;
+            bool bestFixed = false;
+            std::size_t bestPixel = 0;
+            std::uint8_t bestValue = 0;
+            bool found = false;
+            for (int dj = 0; dj < 2; ++dj) {
+                for (int di = 0; di < 2; ++di) {
+                    const std::size_t k = index(i + di, j + dj);
+                    const std::uint8_t old[3] = {channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]};
+                    const std::uint8_t med = static_cast<std::uint8_t>(Median(old[0], old[1], old[2]));
+                    const std::uint8_t options[2] = {med, single[k]};
+                    for (std::uint8_t value : options) {
+                        if (old[0] == value && old[1] == value && old[2] == value) continue;
+                        set(k, value, value, value);
+                        const double cost = around(i, j);
+                        const bool fixed = !clashes(i, j) && cost <= base + kSlack;
+                        set(k, old[0], old[1], old[2]);
+                        if (!fixed && !(cost < base - 1e-9)) continue;
+                        if (!found || (fixed && !bestFixed) || (fixed == bestFixed && cost < bestCost)) {
+                            bestCost = cost;
+                            bestFixed = fixed;
+                            bestPixel = k;
+                            bestValue = value;
+                            found = true;
+                        }
+                    }
+                }
+            }
+            if (!found) return;
+            set(bestPixel, bestValue, bestValue, bestValue);
+            corrected.push_back(bestPixel);
+            if (bestFixed) return;
         }
     };
     for (int j = 0; j + 1 < height; ++j) {
@@ -204,17 +310,18 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
             if (Settled(below[i] & below[i + 1] & above[i] & above[i + 1], below[i] | below[i + 1] | above[i] | above[i + 1])) {
                 continue;
             }
-            if (clashes(i, j)) correctCell(i, j);
+            if (clashes(i, j)) fixCell(i, j);
         }
     }
     // A corrected pixel changes the cells around it: those are looked at
-    // again, until none changes (each pixel is corrected at most once).
+    // again, until none changes (each pixel changes at most twice: to its
+    // median, then to the single-channel value).
     for (std::size_t done = 0; done < corrected.size(); ++done) {
         const int i = static_cast<int>(corrected[done] % static_cast<std::size_t>(width));
         const int j = static_cast<int>(corrected[done] / static_cast<std::size_t>(width));
         for (int cj = std::max(0, j - 1); cj <= std::min(height - 2, j); ++cj) {
             for (int ci = std::max(0, i - 1); ci <= std::min(width - 2, i); ++ci) {
-                if (clashes(ci, cj)) correctCell(ci, cj);
+                if (clashes(ci, cj)) fixCell(ci, cj);
             }
         }
     }
