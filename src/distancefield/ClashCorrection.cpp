@@ -254,22 +254,17 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         }
         return sum;
     };
-    // The cells that share a pixel with the cell at (i, j).
+    // The four cells that have the pixel at (i, j) as a corner.
     auto around = [&](int i, int j) {
-        double sum = 0.0;
-        for (int cj = j - 1; cj <= j + 1; ++cj) {
-            for (int ci = i - 1; ci <= i + 1; ++ci) sum += penalty(ci, cj);
-        }
-        return sum;
+        return penalty(i - 1, j - 1) + penalty(i, j - 1) + penalty(i - 1, j) + penalty(i, j);
     };
-    std::vector<std::pair<int, int>> queue;
     auto fixCell = [&](int i, int j) {
         for (int round = 0; round < 4; ++round) {
-            const double base = around(i, j);
             // A change that clears the clash and puts the line off no more
             // than before (by the slack) is taken first, the least off of
             // those; else the change that puts it least off, if any helps.
-            double bestCost = HUGE_VAL;
+            // A change touches only the four cells around its pixel.
+            double bestChange = HUGE_VAL;
             bool bestFixed = false;
             std::size_t bestPixel = 0;
             std::uint8_t bestValue = 0;
@@ -280,15 +275,17 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
                     const std::uint8_t old[3] = {channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]};
                     const std::uint8_t med = static_cast<std::uint8_t>(Median(old[0], old[1], old[2]));
                     const std::uint8_t options[2] = {med, single[k]};
+                    double base = -1.0;
                     for (std::uint8_t value : options) {
                         if (old[0] == value && old[1] == value && old[2] == value) continue;
+                        if (base < 0.0) base = around(i + di, j + dj);
                         set(k, value, value, value);
-                        const double cost = around(i, j);
-                        const bool fixed = !clashes(i, j) && cost <= base + kSlack;
+                        const double change = around(i + di, j + dj) - base;
+                        const bool fixed = change <= kSlack && !clashes(i, j);
                         set(k, old[0], old[1], old[2]);
-                        if (!fixed && !(cost < base - 1e-9)) continue;
-                        if (!found || (fixed && !bestFixed) || (fixed == bestFixed && cost < bestCost)) {
-                            bestCost = cost;
+                        if (!fixed && !(change < -1e-9)) continue;
+                        if (!found || (fixed && !bestFixed) || (fixed == bestFixed && change < bestChange)) {
+                            bestChange = change;
                             bestFixed = fixed;
                             bestPixel = k;
                             bestValue = value;
