@@ -35,6 +35,8 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
     }
     if (count == 0) return;
     const unsigned first = list[0], second = list[count > 1 ? 1 : 0], last = list[count - 1];
+    // The cross product's sign made positive on the filled side.
+    const double fx = piece.fillLeft ? dx : -dx, fy = piece.fillLeft ? dy : -dy;
     ForEachRowInReach(ax, ay, dx, dy, grid, 0, grid.height, [&](int j, int firstColumn, int lastColumn) {
         const double y = j + 0.5;
         Nearest* row = nearest.data() + static_cast<std::size_t>(j) * grid.width * 3;
@@ -53,28 +55,20 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
                 squared > cell[last].squared * kTie) {
                 continue;
             }
-            bool measured = false;
-            Nearest candidate{squared, 0.0f, 0.0f, false};
-            for (unsigned c = 0; c < 3; ++c) {
-                if (!(channels & (1u << c))) continue;
-                Nearest& n = cell[c];
+            // Beside the piece the centre is squarely beside it; beyond an
+            // end, the squared cosine of the angle to the piece's line.
+            const double cross = fx * py - fy * px;
+            Nearest candidate{squared, 0.0f, cross < 0.0 ? -1.0f : 1.0f, false};
+            if (t < 0.0 || t > 1.0) {
+                const double beyond = t < 0.0 ? along : along - lengthSquared;
+                candidate.squareness =
+                    squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared) : 1.0f;
+                candidate.line = t < 0.0 ? piece.extendA : piece.extendB;
+                if (candidate.line) candidate.value = static_cast<float>(cross * inverseLength);
+            }
+            for (unsigned q = 0; q < count; ++q) {
+                Nearest& n = cell[list[q]];
                 if (squared > n.squared * kTie) continue;
-                if (!measured) {
-                    measured = true;
-                    // Beside the piece the centre is squarely beside it;
-                    // beyond an end, the squared cosine of the angle to the
-                    // piece's line.
-                    const double cross = piece.fillLeft ? dx * py - dy * px : dy * px - dx * py;
-                    if (t < 0.0 || t > 1.0) {
-                        const double beyond = t < 0.0 ? along : along - lengthSquared;
-                        candidate.squareness =
-                            squared > 0.0 ? static_cast<float>(beyond * beyond * inverseLengthSquared / squared)
-                                          : 1.0f;
-                        candidate.line = t < 0.0 ? piece.extendA : piece.extendB;
-                    }
-                    candidate.value = candidate.line ? static_cast<float>(cross * inverseLength)
-                                                     : (cross < 0.0 ? -1.0f : 1.0f);
-                }
                 // The least squared distance is kept whichever piece wins a
                 // tie: every piece has two channels or three, so the least
                 // of a pixel's three is the single-channel field's, exactly.
