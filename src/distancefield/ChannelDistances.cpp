@@ -97,6 +97,15 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
     for (std::size_t k = 0; k < count; ++k) {
         const Nearest* n = &nearest[3 * k];
         const bool in = inside[k] != 0;
+        // No piece within the spread: every channel clamped, as the single
+        // channel is.
+        if (n[0].squareness > 1.5f && n[1].squareness > 1.5f && n[2].squareness > 1.5f) {
+            const std::uint8_t clamped = in ? 255 : 1;
+            single[k] = clamped;
+            channels[3 * k] = channels[3 * k + 1] = channels[3 * k + 2] = clamped;
+            flags[k] = in ? 63 : 56; // ChannelFlags: all above 128 or none, all equal to the single value
+            continue;
+        }
         const double least = std::min({n[0].squared, n[1].squared, n[2].squared});
         const std::uint8_t own = EncodedDistance(least, in, scale);
         single[k] = own;
