@@ -151,14 +151,18 @@ bool CellKeepsSide(const std::uint8_t* corners[4], const double distance[4], dou
     return true;
 }
 
+// Whether two channels or three are flagged (of the low three bits).
+inline bool TwoOrMore(unsigned bits) { return ((0xE8u >> (bits & 7u)) & 1u) != 0; }
+
 // Whether a cell's corners (their flags and-ed together and or-ed together)
-// settle its median without a look inside: channels all on one side at all
-// four corners keep the median there over the whole cell; two channels that
-// follow the single-channel field at all four keep it to that field's
-// reconstruction.
+// settle its median without a look inside: two channels on one side at all
+// four corners keep the median there over the whole cell (a pixel whose
+// single-channel value is on the other side was corrected already); two
+// channels that follow the single-channel field at all four keep it to that
+// field's reconstruction.
 bool Settled(unsigned all, unsigned any)
 {
-    if ((any & 7u) == 0 || (all & 7u) == 7u) return true;
+    if (TwoOrMore(all) || !TwoOrMore(any)) return true;
     const unsigned following = all >> 3;
     return following == 3u || following == 5u || following == 6u || following == 7u;
 }
@@ -183,9 +187,8 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         corrected.push_back(k);
     };
     for (std::size_t k = 0; k < count; ++k) {
-        // The median is above 128 where two channels are or all three
-        // (flags 3, 5, 6 and 7).
-        const bool medianAbove = ((0xE8u >> (flags[k] & 7u)) & 1u) != 0;
+        // The median is above 128 where two channels are or all three.
+        const bool medianAbove = TwoOrMore(flags[k]);
         if (single[k] != 128 && medianAbove != (single[k] > 128)) correct(k);
     }
     // Half a byte's step: the single-channel distances are that far off.
