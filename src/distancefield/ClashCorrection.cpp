@@ -99,6 +99,12 @@ constexpr double kProofClearance = 1.0 / 16.0;
 constexpr double kLineTolerance = 1.0 / 32.0;
 constexpr double kSlack = 0.05;
 
+// A cell whose median is on the wrong side at its centre, the midpoints of
+// its edges or its corners by more than this in all (pixels, beyond
+// kLineTolerance each) is corrected although no corner proves it: a GPU shows
+// the speck or the notch.
+constexpr double kArtifact = 0.05;
+
 // Whether the bilinear median over the cell with the given corner pixels
 // (3 bytes each, corners as above) is on the proven side wherever a side is
 // proven, along the cell's four edges. Along an edge each channel is
@@ -195,6 +201,69 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
     const double margin = 0.5 / 127.0 * grid.spread;
     const double pixelsPerByte = grid.spread / 127.0;
     auto index = [&](int i, int j) { return static_cast<std::size_t>(j) * width + i; };
+    // The exact distance on a lattice of quarter pixels, kept once asked.
+    std::unordered_map<std::uint64_t, double> exactAt;
+    std::vector<char> cellAsked(count, 0); // per cell (by its bottom left pixel): an exact distance kept in it
+    auto latticeKey = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32) | static_cast<std::uint32_t>(a);
+    };
+    auto exactLattice = [&](int a, int b) {
+        const std::uint64_t key = latticeKey(a, b);
+        auto found = exactAt.find(key);
+        if (found != exactAt.end()) return found->second;
+        const double d = ExactDistance(pieces, grid, 0.5 + a * 0.25, 0.5 + b * 0.25);
+        exactAt.emplace(key, d);
+        cellAsked[index(std::min(a / 4, width - 1), std::min(b / 4, height - 1))] = 1;
+        return d;
+    };
+    const double tolerance = kLineTolerance;
+    // How far the bilinear median of the cell at (i, j) puts the level line
+    // off at the points of the cell on a lattice of `step` quarter pixels:
+    // the exact distance of each point where the median's side is wrong.
+    auto penalty = [&](int i, int j, int step) {
+        if (i < 0 || j < 0 || i + 1 >= width || j + 1 >= height) return 0.0;
+        const std::size_t at[4] = {index(i, j), index(i + 1, j), index(i, j + 1), index(i + 1, j + 1)};
+        const unsigned all = flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]];
+        const unsigned any = flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]];
+        if ((any & 7u) == 0 || (all & 7u) == 7u) return 0.0;
+        const std::uint8_t* p[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
+                                    &channels[3 * at[3]]};
+        // Points on the cell's top or right edge are kept with the cell
+        // above or to the right.
+        const bool asked = cellAsked[at[0]] || cellAsked[at[1]] || cellAsked[at[2]] || cellAsked[at[3]];
+        double sum = 0.0;
+        for (int b = 0; b <= 4; b += step) {
+            const double v = b * 0.25;
+            for (int a = 0; a <= 4; a += step) {
+                const double u = a * 0.25;
+                double m[3];
+                for (int c = 0; c < 3; ++c) {
+                    const double bottom = p[0][c] + (p[1][c] - p[0][c]) * u;
+                    const double top = p[2][c] + (p[3][c] - p[2][c]) * u;
+                    m[c] = bottom + (top - bottom) * v;
+                }
+                const double median = Median(m[0], m[1], m[2]) - 128.0;
+                // Where the median is on the side of the single-channel
+                // field's reconstruction, it is as right as that field
+                // unless the exact distance, asked for an earlier state of
+                // the cell, says otherwise (a corner the change would round).
+                const double s0 = single[at[0]] + (single[at[1]] - single[at[0]]) * u;
+                const double s1 = single[at[2]] + (single[at[3]] - single[at[2]]) * u;
+                const bool approxAbove = s0 + (s1 - s0) * v > 128.0;
+                double e = 0.0;
+                if ((median > 0.0) == approxAbove) {
+                    if (!asked) continue;
+                    auto found = exactAt.find(latticeKey(4 * i + a, 4 * j + b));
+                    if (found == exactAt.end()) continue;
+                    e = found->second;
+                } else {
+                    e = exactLattice(4 * i + a, 4 * j + b);
+                }
+                if ((median > 0.0) != (e > 0.0) && std::fabs(e) > tolerance) sum += std::fabs(e) - tolerance;
+            }
+        }
+        return sum;
+    };
     // Whether the cell with its bottom left pixel at (i, j) needs its
     // pixels corrected.
     auto clashes = [&](int i, int j) {
@@ -208,58 +277,11 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         double distance[4];
         for (int k = 0; k < 4; ++k) distance[k] = (single[at[k]] - 128.0) * pixelsPerByte;
         auto exact = [&](double u, double v) { return ExactDistance(pieces, grid, i + 0.5 + u, j + 0.5 + v); };
-        return !CellKeepsSide(corners, distance, margin, exact);
-    };
-    // The exact distance on a lattice of quarter pixels, kept once asked.
-    std::unordered_map<std::uint64_t, double> exactAt;
-    auto exactLattice = [&](int a, int b) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32) |
-                                  static_cast<std::uint32_t>(a);
-        auto found = exactAt.find(key);
-        if (found != exactAt.end()) return found->second;
-        const double d = ExactDistance(pieces, grid, 0.5 + a * 0.25, 0.5 + b * 0.25);
-        exactAt.emplace(key, d);
-        return d;
-    };
-    const double tolerance = kLineTolerance;
-    // How far the bilinear median of the cell at (i, j) puts the level line
-    // off at the quarter-pixel points of the cell: the exact distance of
-    // each point where the median's side is wrong.
-    auto penalty = [&](int i, int j) {
-        if (i < 0 || j < 0 || i + 1 >= width || j + 1 >= height) return 0.0;
-        const std::size_t at[4] = {index(i, j), index(i + 1, j), index(i, j + 1), index(i + 1, j + 1)};
-        const unsigned all = flags[at[0]] & flags[at[1]] & flags[at[2]] & flags[at[3]];
-        const unsigned any = flags[at[0]] | flags[at[1]] | flags[at[2]] | flags[at[3]];
-        if ((any & 7u) == 0 || (all & 7u) == 7u) return 0.0;
-        const std::uint8_t* p[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
-                                    &channels[3 * at[3]]};
-        double sum = 0.0;
-        for (int b = 0; b <= 4; ++b) {
-            const double v = b * 0.25;
-            for (int a = 0; a <= 4; ++a) {
-                const double u = a * 0.25;
-                double m[3];
-                for (int c = 0; c < 3; ++c) {
-                    const double bottom = p[0][c] + (p[1][c] - p[0][c]) * u;
-                    const double top = p[2][c] + (p[3][c] - p[2][c]) * u;
-                    m[c] = bottom + (top - bottom) * v;
-                }
-                const double median = Median(m[0], m[1], m[2]) - 128.0;
-                // Most points are far from the outline on the side the
-                // single-channel field gives: no exact distance needed.
-                const double s0 = single[at[0]] + (single[at[1]] - single[at[0]]) * u;
-                const double s1 = single[at[2]] + (single[at[3]] - single[at[2]]) * u;
-                const double approx = (s0 + (s1 - s0) * v - 128.0) * pixelsPerByte;
-                if ((median > 0.0) == (approx > 0.0) && std::fabs(approx) > 0.5) continue;
-                const double e = exactLattice(4 * i + a, 4 * j + b);
-                if ((median > 0.0) != (e > 0.0) && std::fabs(e) > tolerance) sum += std::fabs(e) - tolerance;
-            }
-        }
-        return sum;
+        return !CellKeepsSide(corners, distance, margin, exact) || penalty(i, j, 2) > kArtifact;
     };
     // The four cells that have the pixel at (i, j) as a corner.
     auto around = [&](int i, int j) {
-        return penalty(i - 1, j - 1) + penalty(i, j - 1) + penalty(i - 1, j) + penalty(i, j);
+        return penalty(i - 1, j - 1, 1) + penalty(i, j - 1, 1) + penalty(i - 1, j, 1) + penalty(i, j, 1);
     };
     auto fixCell = [&](int i, int j) {
         for (int round = 0; round < 4; ++round) {
