@@ -18,6 +18,9 @@ struct Nearest {
     bool line;
 };
 
+// 1 / kTie, a little less: squared * kBeyondTie > n means squared > n * kTie.
+constexpr double kBeyondTie = 1.0 / (kTie * (1.0 + 1e-14));
+
 void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nearest>& nearest)
 {
     const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
@@ -51,8 +54,10 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, std::vector<Nea
             // Most pieces are further than the nearest of their channels
             // found so far: the rest of the work is done only for the others.
             Nearest* cell = row + static_cast<std::size_t>(i) * 3;
-            if (squared > cell[first].squared * kTie && squared > cell[second].squared * kTie &&
-                squared > cell[last].squared * kTie) {
+            // (Beyond the tie factor by a margin that no rounding of these
+            // products can close, so that this test never turns away a tie.)
+            const double beyondTie = squared * kBeyondTie;
+            if (beyondTie > cell[first].squared && beyondTie > cell[second].squared && beyondTie > cell[last].squared) {
                 continue;
             }
             // Beside the piece the centre is squarely beside it; beyond an
