@@ -1,7 +1,9 @@
 // Error correction of a multi-channel field: where the colouring leaves
-// channels that disagree in a way the median cannot resolve, the pixel falls
-// back to the single-channel distance, which is right everywhere but rounds
-// corners.
+// channels that disagree in a way the median cannot resolve (a speck or a
+// notch where the field is drawn), one pixel at a time takes its channels'
+// median, moves halfway to it, or takes the single-channel distance (right
+// everywhere but rounding corners), whichever keeps the drawn outline
+// nearest the exact one.
 
 #include "distancefield/MultiChannel.h"
 
@@ -248,9 +250,7 @@ inline bool TwoOrMore(unsigned bits) { return ((0xE8u >> (bits & 7u)) & 1u) != 0
 // field's reconstruction.
 bool Settled(unsigned all, unsigned any)
 {
-    if (TwoOrMore(all) || !TwoOrMore(any)) return true;
-    const unsigned following = all >> 3;
-    return following == 3u || following == 5u || following == 6u || following == 7u;
+    return TwoOrMore(all) || !TwoOrMore(any) || TwoOrMore(all >> 3);
 }
 
 } // namespace
@@ -298,7 +298,6 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         cellAsked[index(std::min(a / 4, width - 1), std::min(b / 4, height - 1))] = 1;
         return d;
     };
-    const double tolerance = kLineTolerance;
     // How far the bilinear median of the cell at (i, j) puts the level line
     // off at the points of the cell on a lattice of `step` quarter pixels:
     // the exact distance of each point where the median's side is wrong.
@@ -316,8 +315,10 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         }
         const std::uint8_t* p[4] = {&channels[3 * at[0]], &channels[3 * at[1]], &channels[3 * at[2]],
                                     &channels[3 * at[3]]};
-        // Points on the cell's top or right edge are kept with the cell
-        // above or to the right.
+        // A point's exact distance is marked under the cell it lies in (a
+        // point on a cell's left or bottom edge, under that cell): this
+        // cell's points are under it and the cells right of, above and
+        // above right of it.
         const bool asked = cellAsked[at[0]] || cellAsked[at[1]] || cellAsked[at[2]] || cellAsked[at[3]];
         double sum = 0.0;
         for (int b = 0; b <= 4; b += step) {
@@ -350,10 +351,10 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
                     e = exactLattice(4 * i + a, 4 * j + b, approx);
                 }
                 if ((median > 0.0) != (e > 0.0)) {
-                    if (std::fabs(e) > tolerance) sum += std::fabs(e) - tolerance;
+                    if (std::fabs(e) > kLineTolerance) sum += std::fabs(e) - kLineTolerance;
                 } else if (thorough && std::fabs(e) < 0.5) {
                     const double off = std::fabs(std::max(-0.5, std::min(0.5, median)) - e);
-                    if (off > tolerance) sum += kNearWeight * (off - tolerance);
+                    if (off > kLineTolerance) sum += kNearWeight * (off - kLineTolerance);
                 }
             }
         }
@@ -380,7 +381,8 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
     };
     // The four cells that have the pixel at (i, j) as a corner.
     auto around = [&](int i, int j) {
-        return penalty(i - 1, j - 1, 1, true) + penalty(i, j - 1, 1, true) + penalty(i - 1, j, 1, true) + penalty(i, j, 1, true);
+        return penalty(i - 1, j - 1, 1, true) + penalty(i, j - 1, 1, true) + penalty(i - 1, j, 1, true) +
+               penalty(i, j, 1, true);
     };
     auto fixCell = [&](int i, int j) {
         for (int round = 0; round < 4; ++round) {
