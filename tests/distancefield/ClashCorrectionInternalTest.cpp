@@ -31,29 +31,32 @@ DistancePolygon Polygon(const Contour& contour)
     return polygon;
 }
 
-// Whether (x, y) is inside the counter-clockwise convex or simple contour,
-// and its distance (pixels) to the contour's edges.
+// Calls visit(a, b) for each edge of the closed contour.
+template <typename Visit>
+void ForEachEdge(const Contour& contour, Visit visit)
+{
+    for (std::size_t k = 0, n = contour.size(); k < n; ++k) visit(contour[k], contour[(k + 1) % n]);
+}
+
+// Whether (x, y) is inside the simple contour (even-odd).
 bool Inside(const Contour& contour, double x, double y)
 {
     bool inside = false;
-    for (std::size_t k = 0, n = contour.size(); k < n; ++k) {
-        const DistancePolygon::Point& a = contour[k];
-        const DistancePolygon::Point& b = contour[(k + 1) % n];
+    ForEachEdge(contour, [&](const DistancePolygon::Point& a, const DistancePolygon::Point& b) {
         if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
-    }
+    });
     return inside;
 }
 
+// The distance (pixels) from (x, y) to the contour's edges.
 double DistanceToEdges(const Contour& contour, double x, double y)
 {
     double best = HUGE_VAL;
-    for (std::size_t k = 0, n = contour.size(); k < n; ++k) {
-        const DistancePolygon::Point& a = contour[k];
-        const DistancePolygon::Point& b = contour[(k + 1) % n];
+    ForEachEdge(contour, [&](const DistancePolygon::Point& a, const DistancePolygon::Point& b) {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double t = std::min(1.0, std::max(0.0, ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy)));
         best = std::min(best, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
-    }
+    });
     return best;
 }
 
