@@ -70,19 +70,25 @@ inline std::uint8_t ChannelFlags(const std::uint8_t* p, std::uint8_t single)
 // the side `inside` (one per pixel, the non-zero winding of its centre)
 // gives. The same pass writes the single-channel field of the pieces into
 // `single` (replaced), byte for byte RasteriseDistanceField's, and each
-// pixel's ChannelFlags into `flags` (replaced). Throws std::bad_alloc.
+// pixel's ChannelFlags into `flags` (replaced). Working memory beyond those:
+// the nearest piece of each channel, 48 bytes a pixel, for at most 2^18
+// pixels at a time (larger fields are stamped in bands of rows). Throws
+// std::bad_alloc.
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
                        const std::vector<char>& inside, std::vector<std::uint8_t>& single,
                        std::vector<std::uint8_t>& channels, std::vector<std::uint8_t>& flags);
 
-// Replaces the three channels of a pixel by the single-channel value where
-// the median of the channels has the wrong sign, and where, between pixels
-// whose cell the outline cannot enter, the bilinear median would cross the
-// outline's level (a speck or a notch), or where between four pixels on one
-// side it crosses at a point that the exact distance to `pieces` puts on
-// that side (a hole in a stroke thinner than the proof from the pixels'
-// distances reaches). `channels` holds 3 bytes a pixel, `flags` their
-// ChannelFlags (kept so). Throws std::bad_alloc.
+// Corrects the clashes the colouring leaves: a pixel whose median has the
+// wrong sign takes the single-channel value; a cell where the bilinear
+// median crosses the outline's level at a point that the pixels' single-
+// channel distances put on the other side, or that the exact distance to
+// `pieces` puts there (a speck, a notch, a hole in a thin stroke), has its
+// pixels changed one at a time, each to its channels' median, halfway to it
+// or to the single-channel value, whichever keeps the bilinear median
+// nearest the exact distance at quarter-pixel points around the pixel, until
+// the cell is clear; a change is looked at again in the cells around it.
+// `channels` holds 3 bytes a pixel, `flags` their ChannelFlags (kept so).
+// Throws std::bad_alloc.
 void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
                     const std::vector<std::uint8_t>& single, std::vector<std::uint8_t>& channels,
                     std::vector<std::uint8_t>& flags);
