@@ -94,14 +94,41 @@ bool AppendUnbevelled(const std::shared_ptr<VFontChar>& character, float divisor
 }
 
 // The rings' triangulations: per band between kept rings r and r + 1, then
-// the face inside the last ring; all in one call of the triangulator where
-// that works, else band by band. Where two rings cross after all (the grid
+// the face inside the last ring. A band is stitched where its rings pair
+// up, else triangulated with its two rings alone (and the face with it,
+// where its inner ring is the last); the face, where no band brought it,
+// is the last ring's own triangulation. Where that fails, band by band
+// through the mesh's pipeline; where two rings cross after all (the grid
 // could not keep them apart), the inner one goes (the outer one where the
 // inner is the last) and the bands are made again.
 bool TriangulateRings(BevelRings& rings, std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face)
 {
-    if (TriangulateAllRings(rings, bands, face)) {
-        return true;
+    {
+        const std::size_t ringCount = rings.rings.size();
+        bands.assign(ringCount - 1, {});
+        face.clear();
+        // An empty last ring: the bevel ends in a flat strip, with no face.
+        bool faceMade = rings.rings.back().PathCount() == 0;
+        bool made = true;
+        std::vector<std::vector<RingPoint>> pair;
+        std::vector<RingPoint> inside;
+        for (std::size_t r = 0; r + 1 < ringCount && made; ++r) {
+            if (StitchBand(rings.rings[r], rings.rings[r + 1], bands[r])) continue;
+            made = TriangulateRingRange(rings, r, 2, pair, inside);
+            if (made) {
+                bands[r] = std::move(pair.front());
+                if (r + 2 == ringCount && !faceMade) {
+                    face = std::move(inside);
+                    faceMade = true;
+                }
+            }
+        }
+        if (made && !faceMade) {
+            made = TriangulateRingRange(rings, ringCount - 1, 1, pair, face);
+        }
+        if (made) {
+            return true;
+        }
     }
     for (;;) {
         bands.assign(rings.rings.size() - 1, {});
