@@ -112,13 +112,19 @@ struct SideSurface {
     std::vector<float> seamLength;
     std::vector<float> seamDirection;
     std::vector<std::uint32_t> triangles; // three points per triangle, counter-clockwise from outside
+    // Per triangle, the triangle it mirrors across the plane halfway down
+    // the solid (its corners 0, 2, 1 that one's 0, 1, 2), or kNoMirror;
+    // empty: none does.
+    std::vector<std::uint32_t> mirrorOf;
+    static constexpr std::uint32_t kNoMirror = 0xFFFFFFFFu;
 };
 
 // Appends the surface's vertices and triangles (to sideIndices) to the
 // mesh: the triangles around a point share a vertex, with the average of
 // their normals weighted by their areas, as far as the surface turns
 // between neighbours by less than creaseAngle degrees and they lie on one
-// side of a seam.
+// side of a seam. A point whose triangles all mirror others takes the
+// vertices of the point they mirror, mirrored.
 void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh);
 
 } // namespace Velquin

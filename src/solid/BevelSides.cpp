@@ -92,17 +92,25 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     std::vector<std::uint32_t> parent, ahead, behind, group, triangleAt;
     std::vector<std::uint8_t> afterSeam;
     std::vector<Direction> sums;
-    // At most one vertex per corner: written in place, the rest cut off at
-    // the end.
-    mesh.positions.resize(firstVertex + surface.triangles.size());
-    mesh.normals.resize(firstVertex + surface.triangles.size());
-    mesh.texCoords.resize(firstVertex + surface.triangles.size());
+    // At most one vertex per corner.
+    mesh.positions.reserve(firstVertex + surface.triangles.size());
+    mesh.normals.reserve(firstVertex + surface.triangles.size());
+    mesh.texCoords.reserve(firstVertex + surface.triangles.size());
+    const bool mirrors = !surface.mirrorOf.empty();
+    auto mirrored = [&](std::uint32_t corner) {
+        return mirrors && surface.mirrorOf[corner / 3] != SideSurface::kNoMirror;
+    };
+    std::vector<std::uint32_t> mirroredPoints;
     unsigned int next = firstVertex;
     for (std::size_t v = 0; v < pointCount; ++v) {
         const std::uint32_t first = begin[v];
         const std::uint32_t count = begin[v + 1] - first;
         if (count == 0) continue;
         const std::uint32_t* corners = &cornersAt[first];
+        if (mirrors && std::all_of(corners, corners + count, mirrored)) {
+            mirroredPoints.push_back(static_cast<std::uint32_t>(v));
+            continue; // after the points it mirrors
+        }
         if (count > parent.size()) {
             parent.resize(count), ahead.resize(count), behind.resize(count), group.resize(count);
             triangleAt.resize(count), afterSeam.resize(count), sums.resize(count);
@@ -158,19 +166,35 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                     sum = normal[triangleAt[i]];
                     length = std::max(Length(sum), 1e-300);
                 }
-                mesh.positions[vertex] = p[v];
-                mesh.normals[vertex] =
-                    vqk::Vector3(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
-                                 static_cast<float>(sum.z / length));
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                                          static_cast<float>(sum.z / length));
                 const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
-                mesh.texCoords[vertex] = vqk::Vector2(u, p[v].z);
+                mesh.texCoords.emplace_back(u, p[v].z);
             }
             vertexOf[corners[i]] = group[root];
         }
     }
-    mesh.positions.resize(next);
-    mesh.normals.resize(next);
-    mesh.texCoords.resize(next);
+    // A mirrored point's corners take the vertices of the corners they
+    // mirror, mirrored: the same groups, each normal turned over in z.
+    std::vector<unsigned int> mirrorVertex(next - firstVertex, 0xFFFFFFFFu);
+    constexpr std::uint32_t kMirroredCorner[3] = {0, 2, 1};
+    for (const std::uint32_t v : mirroredPoints) {
+        for (std::uint32_t k = begin[v]; k < begin[v + 1]; ++k) {
+            const std::uint32_t corner = cornersAt[k];
+            const std::uint32_t source = 3 * surface.mirrorOf[corner / 3] + kMirroredCorner[corner % 3];
+            unsigned int& vertex = mirrorVertex[vertexOf[source] - firstVertex];
+            if (vertex == 0xFFFFFFFFu) {
+                const vqk::Vector3 normal = mesh.normals[vertexOf[source]];
+                const float u = mesh.texCoords[vertexOf[source]].x;
+                vertex = next++;
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(normal.x, normal.y, -normal.z);
+                mesh.texCoords.emplace_back(u, p[v].z);
+            }
+            vertexOf[corner] = vertex;
+        }
+    }
     mesh.sideIndices.insert(mesh.sideIndices.end(), vertexOf.begin(), vertexOf.end());
 }
 

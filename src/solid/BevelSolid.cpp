@@ -274,10 +274,14 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         for (const std::vector<RingPoint>& band : bands) cornerCount += 2 * band.size();
         sides.triangles.reserve(cornerCount);
     }
+    sides.mirrorOf.reserve(sides.triangles.capacity() / 3);
     for (std::size_t r = 0; r + 1 < ringCount; ++r) {
         const std::vector<RingPoint>& band = bands[r];
+        const auto firstFront = static_cast<std::uint32_t>(sides.triangles.size() / 3);
         for (const RingPoint& c : band) sides.triangles.push_back(sidePoint(r + c.ring, c.point, 0));
+        sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
         for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
+            sides.mirrorOf.push_back(firstFront + static_cast<std::uint32_t>(c / 3));
             sides.triangles.push_back(sidePoint(r + band[c].ring, band[c].point, 1));
             sides.triangles.push_back(sidePoint(r + band[c + 2].ring, band[c + 2].point, 1));
             sides.triangles.push_back(sidePoint(r + band[c + 1].ring, band[c + 1].point, 1));
@@ -296,6 +300,7 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             }
         }
     }
+    sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
     EmitSides(sides, style.creaseAngle, solid);
 
     const auto base = static_cast<unsigned int>(mesh.positions.size());
