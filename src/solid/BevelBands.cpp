@@ -329,8 +329,10 @@ bool StitchBand(const GridPaths& outer, const GridPaths& inner, std::vector<Ring
     if (outer.PathCount() == 0 || !PairPaths(outer, inner, partner)) {
         return false;
     }
+    // A triangle per step: one per point of either ring.
     const std::size_t before = triangles.size();
-    triangles.reserve(before + 3 * (outer.PointCount() + inner.PointCount()));
+    triangles.resize(before + 3 * (outer.PointCount() + inner.PointCount()));
+    std::size_t at = before;
     for (std::size_t q = 0; q < inner.PathCount(); ++q) {
         const std::uint32_t outerBegin = outer.begin[partner[q]];
         const std::uint32_t outerCount = outer.begin[partner[q] + 1] - outerBegin;
@@ -365,15 +367,16 @@ bool StitchBand(const GridPaths& outer, const GridPaths& inner, std::vector<Ring
                 triangles.resize(before);
                 return false;
             }
+            RingPoint* corner = &triangles[at];
+            at += 3;
+            corner[0] = {0, outerBegin + i};
             if (takeOuter) {
-                triangles.push_back({0, outerBegin + i});
-                triangles.push_back({0, outerBegin + nextI});
-                triangles.push_back({1, innerBegin + j});
+                corner[1] = {0, outerBegin + nextI};
+                corner[2] = {1, innerBegin + j};
                 i = nextI, ++outerSteps;
             } else {
-                triangles.push_back({0, outerBegin + i});
-                triangles.push_back({1, innerBegin + nextJ});
-                triangles.push_back({1, innerBegin + j});
+                corner[1] = {1, innerBegin + nextJ};
+                corner[2] = {1, innerBegin + j};
                 j = nextJ, ++innerSteps;
             }
         }

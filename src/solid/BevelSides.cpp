@@ -79,12 +79,12 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     // next vertex, behind its previous one. The triangle across the edge
     // ahead of a corner is the one whose edge behind runs to the same
     // vertex.
-    std::vector<std::uint32_t> aheadOf(surface.triangles.size()), behindOf(surface.triangles.size());
-    for (std::size_t t = 0; t < triangleCount; ++t) {
-        const std::uint32_t* c = &surface.triangles[3 * t];
-        aheadOf[3 * t] = c[1], aheadOf[3 * t + 1] = c[2], aheadOf[3 * t + 2] = c[0];
-        behindOf[3 * t] = c[2], behindOf[3 * t + 1] = c[0], behindOf[3 * t + 2] = c[1];
-    }
+    auto aheadOf = [&](std::uint32_t corner) {
+        return surface.triangles[corner % 3 == 2 ? corner - 2 : corner + 1];
+    };
+    auto behindOf = [&](std::uint32_t corner) {
+        return surface.triangles[corner % 3 == 0 ? corner + 2 : corner - 1];
+    };
 
     const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
     const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
@@ -116,8 +116,8 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
             triangleAt.resize(count), afterSeam.resize(count), sums.resize(count);
         }
         for (std::uint32_t i = 0; i < count; ++i) {
-            ahead[i] = aheadOf[corners[i]];
-            behind[i] = behindOf[corners[i]];
+            ahead[i] = aheadOf(corners[i]);
+            behind[i] = behindOf(corners[i]);
             triangleAt[i] = corners[i] / 3;
             parent[i] = i;
             afterSeam[i] = 1;

@@ -248,7 +248,8 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
                 const vqk::Vector2& q = planar[ringFirst[r] + i];
                 if (i > begin) {
                     const vqk::Vector2& before = planar[ringFirst[r] + i - 1];
-                    along += std::hypot(double(q.x) - before.x, double(q.y) - before.y);
+                    const double dx = double(q.x) - before.x, dy = double(q.y) - before.y;
+                    along += std::sqrt(dx * dx + dy * dy);
                 }
                 for (int half = 0; half < 2; ++half) {
                     const std::uint32_t s = sidePoint(r, i, half);
@@ -270,27 +271,30 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         }
     }
     {
-        std::size_t cornerCount = 6 * rings.rings.front().PointCount(); // the walls'
+        std::size_t cornerCount = 0;
         for (const std::vector<RingPoint>& band : bands) cornerCount += 2 * band.size();
-        sides.triangles.reserve(cornerCount);
+        sides.triangles.resize(cornerCount);
+        sides.mirrorOf.assign(cornerCount / 3, SideSurface::kNoMirror);
     }
-    sides.mirrorOf.reserve(sides.triangles.capacity() / 3);
-    for (std::size_t r = 0; r + 1 < ringCount; ++r) {
-        const std::vector<RingPoint>& band = bands[r];
-        const auto firstFront = static_cast<std::uint32_t>(sides.triangles.size() / 3);
-        for (const RingPoint& c : band) sides.triangles.push_back(sidePoint(r + c.ring, c.point, 0));
-        sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
-        for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
-            sides.mirrorOf.push_back(firstFront + static_cast<std::uint32_t>(c / 3));
-            sides.triangles.push_back(sidePoint(r + band[c].ring, band[c].point, 1));
-            sides.triangles.push_back(sidePoint(r + band[c + 2].ring, band[c + 2].point, 1));
-            sides.triangles.push_back(sidePoint(r + band[c + 1].ring, band[c + 1].point, 1));
+    {
+        std::uint32_t* corner = sides.triangles.data();
+        for (std::size_t r = 0; r + 1 < ringCount; ++r) {
+            const std::vector<RingPoint>& band = bands[r];
+            const auto firstFront = static_cast<std::uint32_t>((corner - sides.triangles.data()) / 3);
+            for (const RingPoint& c : band) *corner++ = sidePoint(r + c.ring, c.point, 0);
+            for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
+                sides.mirrorOf[(corner - sides.triangles.data()) / 3] = firstFront + static_cast<std::uint32_t>(c / 3);
+                *corner++ = sidePoint(r + band[c].ring, band[c].point, 1);
+                *corner++ = sidePoint(r + band[c + 2].ring, band[c + 2].point, 1);
+                *corner++ = sidePoint(r + band[c + 1].ring, band[c + 1].point, 1);
+            }
         }
     }
     // Walls along ring 0, from its front height down to its back height;
     // none where the two bevels meet there.
     if (sides.positions[sidePoint(0, 0, 0)].z != sides.positions[sidePoint(0, 0, 1)].z) {
         const GridPaths& ring = rings.rings.front();
+        sides.triangles.reserve(sides.triangles.size() + 6 * ring.PointCount());
         for (std::size_t p = 0; p < ring.PathCount(); ++p) {
             for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
                 const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
