@@ -44,6 +44,16 @@ std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i)
     return i;
 }
 
+// Room for more elements at the end of a record that may be appended to
+// many times (a text's glyphs): grown at least twofold where it grows.
+template <typename T>
+void GrowFor(std::vector<T>& values, std::size_t more)
+{
+    if (values.capacity() - values.size() < more) {
+        values.reserve(std::max(values.size() + more, 2 * values.capacity()));
+    }
+}
+
 } // namespace
 
 void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
@@ -93,9 +103,9 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     std::vector<std::uint8_t> afterSeam;
     std::vector<Direction> sums;
     // At most one vertex per corner.
-    mesh.positions.reserve(firstVertex + surface.triangles.size());
-    mesh.normals.reserve(firstVertex + surface.triangles.size());
-    mesh.texCoords.reserve(firstVertex + surface.triangles.size());
+    GrowFor(mesh.positions, surface.triangles.size());
+    GrowFor(mesh.normals, surface.triangles.size());
+    GrowFor(mesh.texCoords, surface.triangles.size());
     const bool mirrors = !surface.mirrorOf.empty();
     auto mirrored = [&](std::uint32_t corner) {
         return mirrors && surface.mirrorOf[corner / 3] != SideSurface::kNoMirror;

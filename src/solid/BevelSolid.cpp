@@ -197,7 +197,8 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         }
     }
 
-    VSolidMesh solid;
+    // Nothing fails from here on: the solid goes straight into the record.
+    VSolidMesh& solid = mesh;
     // Faces: front at z = 0, back at z = -depth turned over.
     {
         const auto lastRing = ringFirst[ringCount - 1];
@@ -217,7 +218,6 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             }
         }
         if (lastIsInnermost) {
-            solid.faceIndices.reserve(2 * face.size());
             for (std::size_t c = 0; c < face.size(); ++c) solid.faceIndices.push_back(frontOf[face[c].point]);
             for (std::size_t c = 0; c + 2 < face.size(); c += 3) {
                 solid.faceIndices.push_back(frontOf[face[c].point] + 1);
@@ -307,14 +307,6 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
     EmitSides(sides, style.creaseAngle, solid);
 
-    const auto base = static_cast<unsigned int>(mesh.positions.size());
-    for (unsigned int& index : solid.faceIndices) index += base;
-    for (unsigned int& index : solid.sideIndices) index += base;
-    mesh.positions.insert(mesh.positions.end(), solid.positions.begin(), solid.positions.end());
-    mesh.normals.insert(mesh.normals.end(), solid.normals.begin(), solid.normals.end());
-    mesh.texCoords.insert(mesh.texCoords.end(), solid.texCoords.begin(), solid.texCoords.end());
-    mesh.faceIndices.insert(mesh.faceIndices.end(), solid.faceIndices.begin(), solid.faceIndices.end());
-    mesh.sideIndices.insert(mesh.sideIndices.end(), solid.sideIndices.begin(), solid.sideIndices.end());
     return true;
 }
 
