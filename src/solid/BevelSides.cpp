@@ -97,6 +97,7 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     };
 
     const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
+    const double halfCreaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 360.0);
     const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
     std::vector<unsigned int> vertexOf(surface.triangles.size());
     std::vector<std::uint32_t> parent, ahead, behind, group, triangleAt;
@@ -121,6 +122,38 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
             mirroredPoints.push_back(static_cast<std::uint32_t>(v));
             continue; // after the points it mirrors
         }
+        const bool seam = surface.seamLength[v] >= 0.0f;
+        // Where every normal lies within half the crease angle of their
+        // mean, any two lie within the crease angle of each other: the
+        // point's triangles (a fan around it) make one group.
+        if (!seam && count > 0) {
+            Direction mean;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const Direction& n = normal[corners[i] / 3];
+                mean = {mean.x + n.x, mean.y + n.y, mean.z + n.z};
+            }
+            const double meanLength = Length(mean);
+            bool gentle = meanLength > 0.0;
+            for (std::uint32_t i = 0; i < count && gentle; ++i) {
+                gentle = Dot(normal[corners[i] / 3], mean) > halfCreaseCosine * meanLength;
+            }
+            if (gentle) {
+                Direction sum;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const Direction& n = normal[corners[i] / 3];
+                    const double w = area[corners[i] / 3];
+                    sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
+                }
+                const double length = Length(sum);
+                const unsigned int vertex = next++;
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                                          static_cast<float>(sum.z / length));
+                mesh.texCoords.emplace_back(surface.u[v], p[v].z);
+                for (std::uint32_t i = 0; i < count; ++i) vertexOf[corners[i]] = vertex;
+                continue;
+            }
+        }
         if (count > parent.size()) {
             parent.resize(count), ahead.resize(count), behind.resize(count), group.resize(count);
             triangleAt.resize(count), afterSeam.resize(count), sums.resize(count);
@@ -136,7 +169,6 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
         }
         // Where the point is its path's first, which side of it each
         // triangle lies on, along the path.
-        const bool seam = surface.seamLength[v] >= 0.0f;
         if (seam) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t* c = &surface.triangles[3 * triangleAt[i]];
