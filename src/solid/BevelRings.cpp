@@ -20,11 +20,11 @@ constexpr double kPi = 3.14159265358979323846;
 // offsetting rounds their points to the grid.
 constexpr double kMinimumSpacing = 8.0;
 
-// The chords of a ring's arcs stay within this of the exact inset (outline
-// units): half the finest flattening tolerance (1/64 pixel) of a smooth
-// record, so that the ring is as close to its inset as the outline to its
-// curves.
-constexpr double kArcTolerance = 0.4;
+// A ring's points stay within this of the exact inset (outline units):
+// three quarters of the finest flattening tolerance (1/64 pixel) of a
+// smooth record, so that the ring is as close to its inset as the outline
+// to its curves.
+constexpr double kRingTolerance = 0.75;
 
 // Where a point of a ring lies inside an edge of the ring (the union's and
 // the offsetting's paths may touch so, one path's corner on another's
@@ -169,10 +169,10 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
     std::vector<double> keptInsets, tolerances;
     for (std::size_t i = 1; i < kept.size(); ++i) {
         const double spacing = insets[kept[i]] - insets[kept[i - 1]];
-        // Chords within a fraction of the spacing keep each ring clear of
+        // Points within a fraction of the spacing keep each ring clear of
         // the one before it.
         keptInsets.push_back(insets[kept[i]]);
-        tolerances.push_back(std::min(kArcTolerance * scale, spacing / 8.0));
+        tolerances.push_back(std::min(kRingTolerance * scale, spacing / 8.0));
     }
     std::vector<GridPaths> insetRings;
     InsetRegion(rings.rings.front(), keptInsets, tolerances, insetRings);

@@ -42,9 +42,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Where the boundary turns away from the region (a right turn: the region
 // lies on the left of every edge), the inset takes one point, where the
-// two edges' offsets meet (a miter), as long as that lies within the
-// tolerance of the exact distance: for a turn by theta, inset *
-// (1 / cos(theta / 2) - 1). A sharper turn is first cut into as many
+// two edges' offsets meet (a miter), as long as that lies within nine
+// tenths of the tolerance of the exact distance: for a turn by theta,
+// inset * (1 / cos(theta / 2) - 1). A sharper turn is first cut into as many
 // turns as it takes, by a chain of short edges that leaves the corner's
 // edges half the tolerance from it (the chain's region reaches no further
 // from the corner's, so its inset no further from the corner's inset),
@@ -57,9 +57,13 @@ void AddInsetPaths(const GridPaths& region, double inset, double tolerance, Clip
 {
     const double reach = tolerance / 4.0; // the chain's ends from the corner, grid units
     const double maxTurn = 2.0 * std::acos(inset / (inset + 0.6 * tolerance));
+    // A turn left as it is has the whole tolerance (less a tenth for the
+    // grid) to itself.
+    const double singleTurn = 2.0 * std::acos(inset / (inset + 0.9 * tolerance));
     // Chain edges of fewer grid units than this would lose their turns to
     // the grid's rounding.
     constexpr double kShortestEdge = 32.0;
+    const double singleCosine = std::cos(singleTurn);
     ClipperLib::Path path;
     for (std::size_t p = 0; p < region.PathCount(); ++p) {
         const std::uint32_t begin = region.begin[p], end = region.begin[p + 1];
@@ -75,7 +79,7 @@ void AddInsetPaths(const GridPaths& region, double inset, double tolerance, Clip
             const double cross = ux * wy - uy * wx;
             const double inLength = std::sqrt(ux * ux + uy * uy), outLength = std::sqrt(wx * wx + wy * wy);
             // The cosine of the turn first: most turns are gentle.
-            if (!(cross < 0.0) || (ux * wx + uy * wy) >= std::cos(maxTurn) * inLength * outLength) {
+            if (!(cross < 0.0) || (ux * wx + uy * wy) >= singleCosine * inLength * outLength) {
                 path.emplace_back(v[0], v[1]);
                 continue;
             }
