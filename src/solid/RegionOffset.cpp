@@ -38,7 +38,40 @@ void FromClipper(const ClipperLib::Paths& paths, GridPaths& out)
     }
 }
 
-constexpr double kPi = 3.14159265358979323846;
+
+// Per point of a region's paths: the length of the edge that ends there
+// (grid units), and the cosine of the turn there, or 1 where the boundary
+// turns toward the region (left) or not at all.
+struct PathTurns {
+    std::vector<double> inLength;
+    std::vector<double> rightCosine;
+};
+
+PathTurns MeasureTurns(const GridPaths& region)
+{
+    PathTurns turns;
+    turns.inLength.resize(region.PointCount());
+    turns.rightCosine.resize(region.PointCount());
+    for (std::size_t p = 0; p < region.PathCount(); ++p) {
+        const std::uint32_t begin = region.begin[p], end = region.begin[p + 1];
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const std::uint32_t before = k == begin ? end - 1 : k - 1;
+            turns.inLength[k] = std::hypot(double(region.xy[2 * k] - region.xy[2 * before]),
+                                           double(region.xy[2 * k + 1] - region.xy[2 * before + 1]));
+        }
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const std::uint32_t before = k == begin ? end - 1 : k - 1, after = k + 1 == end ? begin : k + 1;
+            const std::int64_t* a = &region.xy[2 * before];
+            const std::int64_t* v = &region.xy[2 * k];
+            const std::int64_t* c = &region.xy[2 * after];
+            const double ux = double(v[0] - a[0]), uy = double(v[1] - a[1]);
+            const double wx = double(c[0] - v[0]), wy = double(c[1] - v[1]);
+            const double cross = ux * wy - uy * wx;
+            turns.rightCosine[k] = cross < 0.0 ? (ux * wx + uy * wy) / (turns.inLength[k] * turns.inLength[after]) : 1.0;
+        }
+    }
+    return turns;
+}
 
 // Where the boundary turns away from the region (a right turn: the region
 // lies on the left of every edge), the inset takes one point, where the
@@ -46,51 +79,46 @@ constexpr double kPi = 3.14159265358979323846;
 // tenths of the tolerance of the exact distance: for a turn by theta,
 // inset * (1 / cos(theta / 2) - 1). A sharper turn is first cut into as many
 // turns as it takes, by a chain of short edges that leaves the corner's
-// edges half the tolerance from it (the chain's region reaches no further
-// from the corner's, so its inset no further from the corner's inset),
-// each turn so gentle that its miter stays within the other half (with a
-// fifth of that to spare for the grid's rounding of the chain). At most as
-// many points as round joins, which put two at every such turn, however
-// slight. A path with a sharp turn between edges too short for its chain,
-// or on a grid too coarse for one, keeps round joins of the tolerance.
-void AddInsetPaths(const GridPaths& region, double inset, double tolerance, ClipperLib::ClipperOffset& offset)
+// edges a quarter of the tolerance from it (the chain's region reaches no
+// further from the corner's, so its inset no further from the corner's
+// inset), each turn so gentle that its miter stays within three fifths of
+// the tolerance (the rest to spare for the grid's rounding of the chain).
+// At most as many points as round joins, which put two at every such turn,
+// however slight. A path with a sharp turn between edges too short for its
+// chain, or on a grid too coarse for one, keeps round joins of the
+// tolerance.
+void AddInsetPaths(const GridPaths& region, const PathTurns& turns, double inset, double tolerance,
+                   ClipperLib::ClipperOffset& offset)
 {
     const double reach = tolerance / 4.0; // the chain's ends from the corner, grid units
     const double maxTurn = 2.0 * std::acos(inset / (inset + 0.6 * tolerance));
-    // A turn left as it is has the whole tolerance (less a tenth for the
-    // grid) to itself.
-    const double singleTurn = 2.0 * std::acos(inset / (inset + 0.9 * tolerance));
+    const double singleCosine = std::cos(2.0 * std::acos(inset / (inset + 0.9 * tolerance)));
     // Chain edges of fewer grid units than this would lose their turns to
     // the grid's rounding.
     constexpr double kShortestEdge = 32.0;
-    const double singleCosine = std::cos(singleTurn);
     ClipperLib::Path path;
     for (std::size_t p = 0; p < region.PathCount(); ++p) {
         const std::uint32_t begin = region.begin[p], end = region.begin[p + 1];
-        const std::uint32_t count = end - begin;
         path.clear();
         bool round = !(reach >= kShortestEdge) || !(maxTurn > 0.0);
-        for (std::uint32_t k = 0; k < count && !round; ++k) {
-            const std::int64_t* a = &region.xy[2 * (begin + (k + count - 1) % count)];
-            const std::int64_t* v = &region.xy[2 * (begin + k)];
-            const std::int64_t* c = &region.xy[2 * (begin + (k + 1) % count)];
-            const double ux = double(v[0] - a[0]), uy = double(v[1] - a[1]);
-            const double wx = double(c[0] - v[0]), wy = double(c[1] - v[1]);
-            const double cross = ux * wy - uy * wx;
-            const double inLength = std::sqrt(ux * ux + uy * uy), outLength = std::sqrt(wx * wx + wy * wy);
-            // The cosine of the turn first: most turns are gentle.
-            if (!(cross < 0.0) || (ux * wx + uy * wy) >= singleCosine * inLength * outLength) {
+        for (std::uint32_t k = begin; k < end && !round; ++k) {
+            const std::int64_t* v = &region.xy[2 * k];
+            // Most turns are gentle or to the left.
+            if (turns.rightCosine[k] >= singleCosine) {
                 path.emplace_back(v[0], v[1]);
                 continue;
             }
-            const double turn = std::atan2(-cross, ux * wx + uy * wy);
+            const std::uint32_t before = k == begin ? end - 1 : k - 1, after = k + 1 == end ? begin : k + 1;
+            const double inLength = turns.inLength[k], outLength = turns.inLength[after];
+            const double turn = std::acos(std::max(turns.rightCosine[k], -1.0));
             const int steps = static_cast<int>(std::ceil(turn / maxTurn));
             const double cut = std::min({reach, inLength / 3.0, outLength / 3.0});
             // Points 1 to steps: from cut before the corner on the incoming
             // edge, each edge of the chain turned clockwise by turn / steps
             // from the one before, of the length that ends the chain cut
             // after the corner on the outgoing edge.
-            const double inX = ux / inLength, inY = uy / inLength;
+            const double inX = double(v[0] - region.xy[2 * before]) / inLength;
+            const double inY = double(v[1] - region.xy[2 * before + 1]) / inLength;
             const double step = turn / steps;
             const double sum = std::sin((steps - 1) * step / 2.0) / std::sin(step / 2.0);
             const double length = cut * 2.0 * std::cos(turn / 2.0) / sum;
@@ -132,6 +160,7 @@ void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
                  const std::vector<double>& tolerances, std::vector<GridPaths>& results)
 {
     results.resize(insets.size());
+    const PathTurns turns = MeasureTurns(region);
     ClipperLib::ClipperOffset offset;
     ClipperLib::Paths solution;
     for (std::size_t i = 0; i < insets.size(); ++i) {
@@ -139,7 +168,7 @@ void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
         // (an outer boundary) for the outside's and offsets every path by
         // it; the union's paths already have the orientations it expects.
         offset.Clear();
-        AddInsetPaths(region, insets[i], tolerances[i], offset);
+        AddInsetPaths(region, turns, insets[i], tolerances[i], offset);
         // Clipper takes miters up to twice the inset from the corner (turns
         // to 120 degrees) whatever the limit below 2; the turns are kept
         // far gentler than that.
