@@ -151,6 +151,7 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
     const double scale = rings.gridPerUnit;
 
     GridPaths contours;
+    contours.xy.reserve(2 * outline.points.size());
     for (std::size_t c = 0; c + 1 < outline.contourRanges.size(); c += 2) {
         const std::int32_t first = outline.contourRanges[c];
         const std::int32_t last = outline.contourRanges[c + 1];

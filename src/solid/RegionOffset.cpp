@@ -26,6 +26,10 @@ ClipperLib::Paths ToClipper(const GridPaths& paths)
 void FromClipper(const ClipperLib::Paths& paths, GridPaths& out)
 {
     out.Clear();
+    std::size_t pointCount = 0;
+    for (const ClipperLib::Path& path : paths) pointCount += path.size();
+    out.xy.reserve(2 * pointCount);
+    out.begin.reserve(paths.size() + 1);
     for (const ClipperLib::Path& path : paths) {
         if (path.size() < 3) {
             continue; // nothing to fill
