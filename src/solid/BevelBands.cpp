@@ -135,6 +135,10 @@ bool PairPaths(const GridPaths& outer, const GridPaths& inner, std::vector<std::
     if (outer.PathCount() != inner.PathCount()) {
         return false; // a part vanished, split or merged
     }
+    if (outer.PathCount() == 1) {
+        partner.assign(1, 0); // an outer boundary each: no other partner
+        return true;
+    }
     const std::vector<PathBox> outerBoxes = PathBoxes(outer), innerBoxes = PathBoxes(inner);
     std::vector<std::uint8_t> taken(outer.PathCount(), 0);
     partner.assign(inner.PathCount(), 0);
