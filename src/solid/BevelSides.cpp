@@ -62,26 +62,39 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     const std::size_t triangleCount = surface.triangles.size() / 3;
     const std::size_t pointCount = p.size();
 
-    // Unit normals, and twice each triangle's area.
+    // The points that make vertices of their own: those of a triangle that
+    // mirrors none. The rest take the mirrored vertices of the points they
+    // mirror.
+    const bool mirrors = !surface.mirrorOf.empty();
+    std::vector<std::uint8_t> own(pointCount, mirrors ? 0 : 1);
+    for (std::size_t t = 0; mirrors && t < triangleCount; ++t) {
+        if (surface.mirrorOf[t] != SideSurface::kNoMirror) continue;
+        own[surface.triangles[3 * t]] = own[surface.triangles[3 * t + 1]] = own[surface.triangles[3 * t + 2]] = 1;
+    }
+
+    // Unit normals, and twice each triangle's area, where such a point
+    // needs them.
     std::vector<Direction> normal(triangleCount);
     std::vector<double> area(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const std::uint32_t* corner = &surface.triangles[3 * t];
+        if ((own[corner[0]] | own[corner[1]] | own[corner[2]]) == 0) continue;
         const Direction face = Cross(Between(p[corner[0]], p[corner[1]]), Between(p[corner[0]], p[corner[2]]));
         const double length = Length(face);
         normal[t] = length > 0.0 ? Direction{face.x / length, face.y / length, face.z / length} : Direction{};
         area[t] = length;
     }
 
-    // The corners at each point: cornersAt[begin[v] .. begin[v + 1]).
+    // The corners at each such point: cornersAt[begin[v] .. begin[v + 1]).
     std::vector<std::uint32_t> begin(pointCount + 1, 0);
-    for (const std::uint32_t v : surface.triangles) ++begin[v + 1];
+    for (const std::uint32_t v : surface.triangles) begin[v + 1] += own[v];
     std::partial_sum(begin.begin(), begin.end(), begin.begin());
-    std::vector<std::uint32_t> cornersAt(surface.triangles.size());
+    std::vector<std::uint32_t> cornersAt(begin.back());
     {
         std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
         for (std::uint32_t i = 0; i < surface.triangles.size(); ++i) {
-            cornersAt[fill[surface.triangles[i]]++] = i;
+            const std::uint32_t v = surface.triangles[i];
+            if (own[v] != 0) cornersAt[fill[v]++] = i;
         }
     }
 
@@ -107,21 +120,12 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     GrowFor(mesh.positions, surface.triangles.size());
     GrowFor(mesh.normals, surface.triangles.size());
     GrowFor(mesh.texCoords, surface.triangles.size());
-    const bool mirrors = !surface.mirrorOf.empty();
-    auto mirrored = [&](std::uint32_t corner) {
-        return mirrors && surface.mirrorOf[corner / 3] != SideSurface::kNoMirror;
-    };
-    std::vector<std::uint32_t> mirroredPoints;
     unsigned int next = firstVertex;
     for (std::size_t v = 0; v < pointCount; ++v) {
         const std::uint32_t first = begin[v];
         const std::uint32_t count = begin[v + 1] - first;
         if (count == 0) continue;
         const std::uint32_t* corners = &cornersAt[first];
-        if (mirrors && std::all_of(corners, corners + count, mirrored)) {
-            mirroredPoints.push_back(static_cast<std::uint32_t>(v));
-            continue; // after the points it mirrors
-        }
         const bool seam = surface.seamLength[v] >= 0.0f;
         // Where every normal lies within half the crease angle of their
         // mean, any two lie within the crease angle of each other: the
@@ -221,10 +225,13 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     // mirror, mirrored: the same groups, each normal turned over in z.
     std::vector<unsigned int> mirrorVertex(next - firstVertex, 0xFFFFFFFFu);
     constexpr std::uint32_t kMirroredCorner[3] = {0, 2, 1};
-    for (const std::uint32_t v : mirroredPoints) {
-        for (std::uint32_t k = begin[v]; k < begin[v + 1]; ++k) {
-            const std::uint32_t corner = cornersAt[k];
-            const std::uint32_t source = 3 * surface.mirrorOf[corner / 3] + kMirroredCorner[corner % 3];
+    for (std::size_t t = 0; mirrors && t < triangleCount; ++t) {
+        if (surface.mirrorOf[t] == SideSurface::kNoMirror) continue;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const auto corner = static_cast<std::uint32_t>(3 * t + k);
+            const std::uint32_t v = surface.triangles[corner];
+            if (own[v] != 0) continue; // made with the point's own vertices
+            const std::uint32_t source = 3 * surface.mirrorOf[t] + kMirroredCorner[k];
             unsigned int& vertex = mirrorVertex[vertexOf[source] - firstVertex];
             if (vertex == 0xFFFFFFFFu) {
                 const vqk::Vector3 normal = mesh.normals[vertexOf[source]];
