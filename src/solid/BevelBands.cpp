@@ -1,10 +1,12 @@
 // The bands of a bevel, the regions between its rings, triangulated in the
-// plane: all rings at once by the triangulator itself (the offsetting's
-// paths need none of the mesh's cleaning or repair), and where that fails,
-// band by band through the mesh's own pipeline: the rings go in as contours
-// (the inner one turned over, so that its region is a hole), and the
-// filling rule comes with it. No point is added where the rings stay apart,
-// so neighbouring bands meet along the rings' own edges.
+// plane: stitched ring to ring where each path of one ring has its partner
+// in the next (checked exactly, triangle by triangle); else by the
+// triangulator itself on the band's two rings (the offsetting's paths need
+// none of the mesh's cleaning or repair), and where that fails, band by
+// band through the mesh's own pipeline: the rings go in as contours (the
+// inner one turned over, so that its region is a hole), and the filling
+// rule comes with it. No point is added where the rings stay apart, so
+// neighbouring bands meet along the rings' own edges.
 
 #include "solid/Bevel.h"
 
@@ -108,8 +110,10 @@ std::vector<PathBox> PathBoxes(const GridPaths& ring)
             const std::int64_t x = ring.xy[2 * a], y = ring.xy[2 * a + 1];
             box.lowX = std::min(box.lowX, x), box.highX = std::max(box.highX, x);
             box.lowY = std::min(box.lowY, y), box.highY = std::max(box.highY, y);
-            doubledArea += static_cast<double>(x - ring.xy[2 * begin]) * static_cast<double>(ring.xy[2 * b + 1] - ring.xy[2 * begin + 1]) -
-                           static_cast<double>(ring.xy[2 * b] - ring.xy[2 * begin]) * static_cast<double>(y - ring.xy[2 * begin + 1]);
+            doubledArea += static_cast<double>(x - ring.xy[2 * begin]) *
+                               static_cast<double>(ring.xy[2 * b + 1] - ring.xy[2 * begin + 1]) -
+                           static_cast<double>(ring.xy[2 * b] - ring.xy[2 * begin]) *
+                               static_cast<double>(y - ring.xy[2 * begin + 1]);
         }
         box.counterClockwise = doubledArea > 0.0;
     }
@@ -155,9 +159,9 @@ bool PairPaths(const GridPaths& outer, const GridPaths& inner, std::vector<std::
                 // Where boxes do not tell, a point: an outer boundary's
                 // point inside its partner, a hole's partner's point inside
                 // it.
-                if (pass == 1 && (box.counterClockwise
-                                      ? !InsidePath(outer, p, &inner.xy[2 * inner.begin[q]])
-                                      : !InsidePath(inner, q, &outer.xy[2 * outer.begin[p]]))) {
+                if (pass == 1 &&
+                    (box.counterClockwise ? !InsidePath(outer, p, &inner.xy[2 * inner.begin[q]])
+                                          : !InsidePath(inner, q, &outer.xy[2 * outer.begin[p]]))) {
                     continue;
                 }
                 found = p;
@@ -366,7 +370,8 @@ bool StitchBand(const GridPaths& outer, const GridPaths& inner, std::vector<Ring
             const bool innerTurns = innerSteps < innerCount && Orientation(a, innerXy + 2 * nextJ, b) > 0.0;
             bool takeOuter = outerTurns;
             if (outerTurns && innerTurns) {
-                takeOuter = SquaredDistance(outerXy + 2 * nextI, b) <= SquaredDistance(a, innerXy + 2 * nextJ);
+                takeOuter =
+                    SquaredDistance(outerXy + 2 * nextI, b) <= SquaredDistance(a, innerXy + 2 * nextJ);
             } else if (!outerTurns && !innerTurns) {
                 triangles.resize(before);
                 return false;

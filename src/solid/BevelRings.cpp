@@ -55,7 +55,8 @@ void SplitEdgesAtTouchingPoints(GridPaths& ring)
     std::vector<std::uint32_t> inCell(count);
     {
         std::vector<std::uint32_t> fill(cellBegin.begin(), cellBegin.end() - 1);
-        for (std::uint32_t i = 0; i < count; ++i) inCell[fill[cellOf(ring.xy[2 * i], ring.xy[2 * i + 1])]++] = i;
+        for (std::uint32_t i = 0; i < count; ++i)
+            inCell[fill[cellOf(ring.xy[2 * i], ring.xy[2 * i + 1])]++] = i;
     }
     // Per edge (by its first point), the points inside it.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> splits; // edge's first point, touching point
@@ -66,8 +67,10 @@ void SplitEdgesAtTouchingPoints(GridPaths& ring)
             const std::int64_t bx = ring.xy[2 * b], by = ring.xy[2 * b + 1];
             const std::int64_t edgeLowX = std::min(ax, bx), edgeHighX = std::max(ax, bx);
             const std::int64_t edgeLowY = std::min(ay, by), edgeHighY = std::max(ay, by);
-            const std::int64_t firstColumn = (edgeLowX - lowX) / cellWidth, lastColumn = (edgeHighX - lowX) / cellWidth;
-            const std::int64_t firstRow = (edgeLowY - lowY) / cellHeight, lastRow = (edgeHighY - lowY) / cellHeight;
+            const std::int64_t firstColumn = (edgeLowX - lowX) / cellWidth,
+                               lastColumn = (edgeHighX - lowX) / cellWidth;
+            const std::int64_t firstRow = (edgeLowY - lowY) / cellHeight,
+                               lastRow = (edgeHighY - lowY) / cellHeight;
             for (std::int64_t row = firstRow; row <= lastRow; ++row) {
                 const auto rowStart = static_cast<std::size_t>(row * side);
                 for (std::uint32_t k = cellBegin[rowStart + static_cast<std::size_t>(firstColumn)];

@@ -69,7 +69,8 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     std::vector<std::uint8_t> own(pointCount, mirrors ? 0 : 1);
     for (std::size_t t = 0; mirrors && t < triangleCount; ++t) {
         if (surface.mirrorOf[t] != SideSurface::kNoMirror) continue;
-        own[surface.triangles[3 * t]] = own[surface.triangles[3 * t + 1]] = own[surface.triangles[3 * t + 2]] = 1;
+        own[surface.triangles[3 * t]] = own[surface.triangles[3 * t + 1]] =
+            own[surface.triangles[3 * t + 2]] = 1;
     }
 
     // Unit normals, and twice each triangle's area, where such a point
@@ -151,7 +152,8 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                 const double length = Length(sum);
                 const unsigned int vertex = next++;
                 mesh.positions.push_back(p[v]);
-                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length),
+                                          static_cast<float>(sum.y / length),
                                           static_cast<float>(sum.z / length));
                 mesh.texCoords.emplace_back(surface.u[v], p[v].z);
                 for (std::uint32_t i = 0; i < count; ++i) vertexOf[corners[i]] = vertex;
@@ -213,7 +215,8 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                     length = std::max(Length(sum), 1e-300);
                 }
                 mesh.positions.push_back(p[v]);
-                mesh.normals.emplace_back(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length),
+                                          static_cast<float>(sum.y / length),
                                           static_cast<float>(sum.z / length));
                 const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
                 mesh.texCoords.emplace_back(u, p[v].z);

@@ -283,7 +283,8 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             const auto firstFront = static_cast<std::uint32_t>((corner - sides.triangles.data()) / 3);
             for (const RingPoint& c : band) *corner++ = sidePoint(r + c.ring, c.point, 0);
             for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
-                sides.mirrorOf[(corner - sides.triangles.data()) / 3] = firstFront + static_cast<std::uint32_t>(c / 3);
+                sides.mirrorOf[(corner - sides.triangles.data()) / 3] =
+                    firstFront + static_cast<std::uint32_t>(c / 3);
                 *corner++ = sidePoint(r + band[c].ring, band[c].point, 1);
                 *corner++ = sidePoint(r + band[c + 2].ring, band[c + 2].point, 1);
                 *corner++ = sidePoint(r + band[c + 1].ring, band[c + 1].point, 1);

@@ -42,7 +42,6 @@ void FromClipper(const ClipperLib::Paths& paths, GridPaths& out)
     }
 }
 
-
 // Per point of a region's paths: the length of the edge that ends there
 // (grid units), and the cosine of the turn there, or 1 where the boundary
 // turns toward the region (left) or not at all.
@@ -71,7 +70,8 @@ PathTurns MeasureTurns(const GridPaths& region)
             const double ux = double(v[0] - a[0]), uy = double(v[1] - a[1]);
             const double wx = double(c[0] - v[0]), wy = double(c[1] - v[1]);
             const double cross = ux * wy - uy * wx;
-            turns.rightCosine[k] = cross < 0.0 ? (ux * wx + uy * wy) / (turns.inLength[k] * turns.inLength[after]) : 1.0;
+            turns.rightCosine[k] =
+                cross < 0.0 ? (ux * wx + uy * wy) / (turns.inLength[k] * turns.inLength[after]) : 1.0;
         }
     }
     return turns;
@@ -141,7 +141,8 @@ void AddInsetPaths(const GridPaths& region, const PathTurns& turns, double inset
         }
         if (round) {
             path.clear();
-            for (std::uint32_t k = begin; k < end; ++k) path.emplace_back(region.xy[2 * k], region.xy[2 * k + 1]);
+            for (std::uint32_t k = begin; k < end; ++k)
+                path.emplace_back(region.xy[2 * k], region.xy[2 * k + 1]);
             offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
         } else {
             offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);

@@ -25,8 +25,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Velquin;
@@ -122,7 +122,8 @@ double DoubledArea(const GridPaths& ring)
     for (std::size_t p = 0; p < ring.PathCount(); ++p) {
         for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
             const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
-            area += double(ring.xy[2 * a]) * double(ring.xy[2 * b + 1]) - double(ring.xy[2 * b]) * double(ring.xy[2 * a + 1]);
+            area += double(ring.xy[2 * a]) * double(ring.xy[2 * b + 1]) -
+                    double(ring.xy[2 * b]) * double(ring.xy[2 * a + 1]);
         }
     }
     return area;
@@ -134,7 +135,10 @@ struct StitchCase {
     bool stitched;
 };
 
-void PrintTo(const StitchCase& stitch, std::ostream* os) { *os << stitch.name; }
+void PrintTo(const StitchCase& stitch, std::ostream* os)
+{
+    *os << stitch.name;
+}
 
 class BevelStitch : public testing::TestWithParam<StitchCase> {};
 
@@ -152,13 +156,16 @@ TEST_P(BevelStitch, CoversTheBandOnceOrRefuses)
         ASSERT_EQ(triangles.size(), 3u);
         return;
     }
-    auto at = [&](const RingPoint& c) { return &(c.ring == 0 ? stitch.outer : stitch.inner).xy[2 * c.point]; };
+    auto at = [&](const RingPoint& c) {
+        return &(c.ring == 0 ? stitch.outer : stitch.inner).xy[2 * c.point];
+    };
     std::map<std::pair<std::uint64_t, std::uint64_t>, int> edges; // (ring, point) to (ring, point): runs
     auto key = [](const RingPoint& c) { return (std::uint64_t(c.ring) << 32) | c.point; };
     double area = 0.0;
     for (std::size_t t = 3; t < triangles.size(); t += 3) {
         const std::int64_t *a = at(triangles[t]), *b = at(triangles[t + 1]), *c = at(triangles[t + 2]);
-        const double doubled = double(b[0] - a[0]) * double(c[1] - a[1]) - double(b[1] - a[1]) * double(c[0] - a[0]);
+        const double doubled =
+            double(b[0] - a[0]) * double(c[1] - a[1]) - double(b[1] - a[1]) * double(c[0] - a[0]);
         EXPECT_GT(doubled, 0.0) << "triangle " << t / 3;
         area += doubled;
         for (int e = 0; e < 3; ++e) {
@@ -193,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Ring({{10, 10, 50, 10, 90, 10, 90, 50, 90, 90, 50, 90, 10, 90, 10, 50}}), true},
         // A square with a square hole: the hole grows as the outside
         // shrinks; the inner ring lists its paths the other way round.
-        StitchCase{"SquareWithHole", Ring({{0, 0, 100, 0, 100, 100, 0, 100}, {40, 40, 40, 60, 60, 60, 60, 40}}),
-                   Ring({{30, 30, 30, 50, 30, 70, 50, 70, 70, 70, 70, 30}, {10, 10, 90, 10, 90, 90, 10, 90}}), true},
+        StitchCase{
+            "SquareWithHole", Ring({{0, 0, 100, 0, 100, 100, 0, 100}, {40, 40, 40, 60, 60, 60, 60, 40}}),
+            Ring({{30, 30, 30, 50, 30, 70, 50, 70, 70, 70, 70, 30}, {10, 10, 90, 10, 90, 90, 10, 90}}), true},
         // An inner ring whose corners reach out of the outer one, within
         // its box: never a cover.
         StitchCase{"Crossing", Ring({{50, 0, 100, 50, 50, 100, 0, 50}}),
