@@ -4,6 +4,8 @@
 // outlines are extracted once, outside every timing.
 #include "BenchRegistry.h"
 
+#include "solid/Bevel.h"
+
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
@@ -90,6 +92,23 @@ void CharTo3DSolidBevelled(benchmark::State& state, const BenchFont& font)
     SetItemsPerPass(state, static_cast<double>(records.size()));
 }
 
+// The bevelled solid's rings alone, as CharTo3DSolidBevelled makes them:
+// the union and insets from the polygon offsetting library, which no
+// triangulation or vertex work can go below.
+void BevelRings(benchmark::State& state, const BenchFont& font)
+{
+    const auto& records = Records(font, true);
+    Velquin::BevelRings rings;
+    for (auto _ : state) {
+        const CountedPass counted;
+        for (const auto& record : records) {
+            Velquin::MakeBevelRings(*record->outline, 64.0, 4, rings);
+            benchmark::DoNotOptimize(rings.rings.data());
+        }
+    }
+    SetItemsPerPass(state, static_cast<double>(records.size()));
+}
+
 template <bool smooth>
 void CharTo3DMesh(benchmark::State& state, const BenchFont& font)
 {
@@ -134,6 +153,8 @@ const bool registered = [] {
         RegisterPair("solid_smooth", font, "bare", CharTo3DMesh<true>);
         RegisterPair("solid_bevel", font, "library", CharTo3DSolidBevelled);
         RegisterPair("solid_bevel", font, "bare", CharTo3DMesh<true>);
+        RegisterPair("solid_bevel_rings", font, "library", BevelRings);
+        RegisterPair("solid_bevel_rings", font, "bare", CharTo3DMesh<true>);
     }
     for (const ManyContourGlyph& glyph : InstalledManyContourGlyphs()) {
         RegisterPair("solid_many_contours", glyph.font, "library", [glyph](benchmark::State& state, const BenchFont&) {

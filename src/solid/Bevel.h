@@ -76,16 +76,27 @@ struct RingPoint {
 bool TriangulateBand(const GridPaths& outer, const GridPaths* inner, double gridPerUnit,
                      std::vector<RingPoint>& triangles);
 
-// All kept rings triangulated at once (fewer points to the triangulator
-// than band by band: each ring goes in once), every ring's edges kept, and
-// each triangle sorted into its band: bands[r] between kept rings r and r +
-// 1, face inside the last, corners as for TriangulateBand (where paths of a
-// ring share a point, its first point there stands for it). Returns false,
-// with bands and face unspecified, where the rings cross or meet or a
-// triangle cannot be placed; TriangulateBand, band by band, then sorts it
-// out.
-bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPoint>>& bands,
-                         std::vector<RingPoint>& face);
+// The band between two neighbouring rings as strips: each path of inner
+// paired with the path of outer beside it, and the two walked together, a
+// triangle per step. Returns true, with three corners per triangle appended
+// (as for TriangulateBand), only where every path of either ring has one
+// partner and every triangle turns strictly counter-clockwise: the strips'
+// edges are then outer's run forward and inner's run backward, each once,
+// so that their triangles cover the band exactly once. Else returns false
+// with triangles as they were (a part of the region vanished, split or
+// merged between the rings, or a walk went astray).
+bool StitchBand(const GridPaths& outer, const GridPaths& inner, std::vector<RingPoint>& triangles);
+
+// Kept rings firstRing to firstRing + ringCount - 1 triangulated at once
+// (fewer points to the triangulator than band by band: each ring goes in
+// once), every ring's edges kept, and each triangle sorted into its band:
+// bands[r] between rings firstRing + r and firstRing + r + 1, face inside
+// the last, corners as for TriangulateBand (where paths of a ring share a
+// point, its first point there stands for it). Returns false, with bands
+// and face unspecified, where the rings cross or meet or a triangle cannot
+// be placed; TriangulateBand, band by band, then sorts it out.
+bool TriangulateRingRange(const BevelRings& rings, std::size_t firstRing, std::size_t ringCount,
+                          std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face);
 
 // ---- 3. sides
 
@@ -101,13 +112,19 @@ struct SideSurface {
     std::vector<float> seamLength;
     std::vector<float> seamDirection;
     std::vector<std::uint32_t> triangles; // three points per triangle, counter-clockwise from outside
+    // Per triangle, the triangle it mirrors across the plane halfway down
+    // the solid (its corners 0, 2, 1 that one's 0, 1, 2), or kNoMirror;
+    // empty: none does.
+    std::vector<std::uint32_t> mirrorOf;
+    static constexpr std::uint32_t kNoMirror = 0xFFFFFFFFu;
 };
 
 // Appends the surface's vertices and triangles (to sideIndices) to the
 // mesh: the triangles around a point share a vertex, with the average of
 // their normals weighted by their areas, as far as the surface turns
 // between neighbours by less than creaseAngle degrees and they lie on one
-// side of a seam.
+// side of a seam. A point whose triangles all mirror others takes the
+// vertices of the point they mirror, mirrored.
 void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh);
 
 } // namespace Velquin

@@ -1,10 +1,12 @@
 // The bands of a bevel, the regions between its rings, triangulated in the
-// plane: all rings at once by the triangulator itself (the offsetting's
-// paths need none of the mesh's cleaning or repair), and where that fails,
-// band by band through the mesh's own pipeline: the rings go in as contours
-// (the inner one turned over, so that its region is a hole), and the
-// filling rule comes with it. No point is added where the rings stay apart,
-// so neighbouring bands meet along the rings' own edges.
+// plane: stitched ring to ring where each path of one ring has its partner
+// in the next (checked exactly, triangle by triangle); else by the
+// triangulator itself on the band's two rings (the offsetting's paths need
+// none of the mesh's cleaning or repair), and where that fails, band by
+// band through the mesh's own pipeline: the rings go in as contours (the
+// inner one turned over, so that its region is a hole), and the filling
+// rule comes with it. No point is added where the rings stay apart, so
+// neighbouring bands meet along the rings' own edges.
 
 #include "solid/Bevel.h"
 
@@ -67,27 +69,135 @@ bool InsideRing(const GridPaths& ring, double x, double y)
     return winding != 0;
 }
 
+// Twice the signed area of the triangle a, b, c of grid points: above 0
+// where it turns counter-clockwise. Exact: the coordinates stay below 2^25,
+// so each product stays below 2^52.
+double Orientation(const std::int64_t* a, const std::int64_t* b, const std::int64_t* c)
+{
+    return static_cast<double>(b[0] - a[0]) * static_cast<double>(c[1] - a[1]) -
+           static_cast<double>(b[1] - a[1]) * static_cast<double>(c[0] - a[0]);
+}
+
+double SquaredDistance(const std::int64_t* a, const std::int64_t* b)
+{
+    const auto dx = static_cast<double>(a[0] - b[0]);
+    const auto dy = static_cast<double>(a[1] - b[1]);
+    return dx * dx + dy * dy;
+}
+
+// A path's bounding box and which way it turns.
+struct PathBox {
+    std::int64_t lowX, lowY, highX, highY;
+    bool counterClockwise;
+
+    bool Holds(const PathBox& other) const
+    {
+        return lowX <= other.lowX && lowY <= other.lowY && highX >= other.highX && highY >= other.highY;
+    }
+};
+
+std::vector<PathBox> PathBoxes(const GridPaths& ring)
+{
+    std::vector<PathBox> boxes(ring.PathCount());
+    for (std::size_t p = 0; p < ring.PathCount(); ++p) {
+        PathBox& box = boxes[p];
+        const std::uint32_t begin = ring.begin[p], end = ring.begin[p + 1];
+        box.lowX = box.highX = ring.xy[2 * begin];
+        box.lowY = box.highY = ring.xy[2 * begin + 1];
+        double doubledArea = 0.0;
+        for (std::uint32_t a = begin; a < end; ++a) {
+            const std::uint32_t b = a + 1 == end ? begin : a + 1;
+            const std::int64_t x = ring.xy[2 * a], y = ring.xy[2 * a + 1];
+            box.lowX = std::min(box.lowX, x), box.highX = std::max(box.highX, x);
+            box.lowY = std::min(box.lowY, y), box.highY = std::max(box.highY, y);
+            doubledArea += static_cast<double>(x - ring.xy[2 * begin]) *
+                               static_cast<double>(ring.xy[2 * b + 1] - ring.xy[2 * begin + 1]) -
+                           static_cast<double>(ring.xy[2 * b] - ring.xy[2 * begin]) *
+                               static_cast<double>(y - ring.xy[2 * begin + 1]);
+        }
+        box.counterClockwise = doubledArea > 0.0;
+    }
+    return boxes;
+}
+
+// Whether a grid point lies inside one path of a ring (its winding there is
+// not 0).
+bool InsidePath(const GridPaths& ring, std::size_t path, const std::int64_t* point)
+{
+    GridPaths one;
+    one.xy.assign(ring.xy.begin() + 2 * ring.begin[path], ring.xy.begin() + 2 * ring.begin[path + 1]);
+    one.begin.push_back(ring.begin[path + 1] - ring.begin[path]);
+    return InsideRing(one, static_cast<double>(point[0]), static_cast<double>(point[1]));
+}
+
+// Per path of inner, the path of outer that it runs beside: the one of its
+// turn whose box holds it (an outer boundary) or that it holds (a hole),
+// told apart by a point where more than one does. Returns false unless each
+// path of either ring has exactly one partner.
+bool PairPaths(const GridPaths& outer, const GridPaths& inner, std::vector<std::uint32_t>& partner)
+{
+    if (outer.PathCount() != inner.PathCount()) {
+        return false; // a part vanished, split or merged
+    }
+    if (outer.PathCount() == 1) {
+        partner.assign(1, 0); // an outer boundary each: no other partner
+        return true;
+    }
+    const std::vector<PathBox> outerBoxes = PathBoxes(outer), innerBoxes = PathBoxes(inner);
+    std::vector<std::uint8_t> taken(outer.PathCount(), 0);
+    partner.assign(inner.PathCount(), 0);
+    for (std::size_t q = 0; q < inner.PathCount(); ++q) {
+        const PathBox& box = innerBoxes[q];
+        std::size_t found = outer.PathCount();
+        int candidates = 0;
+        for (int pass = 0; pass < 2 && candidates != 1; ++pass) {
+            candidates = 0;
+            for (std::size_t p = 0; p < outer.PathCount(); ++p) {
+                const PathBox& other = outerBoxes[p];
+                if (other.counterClockwise != box.counterClockwise) continue;
+                if (box.counterClockwise ? !other.Holds(box) : !box.Holds(other)) continue;
+                // Where boxes do not tell, a point: an outer boundary's
+                // point inside its partner, a hole's partner's point inside
+                // it.
+                if (pass == 1 &&
+                    (box.counterClockwise ? !InsidePath(outer, p, &inner.xy[2 * inner.begin[q]])
+                                          : !InsidePath(inner, q, &outer.xy[2 * outer.begin[p]]))) {
+                    continue;
+                }
+                found = p;
+                ++candidates;
+            }
+        }
+        if (candidates != 1 || taken[found] != 0) {
+            return false;
+        }
+        taken[found] = 1;
+        partner[q] = static_cast<std::uint32_t>(found);
+    }
+    return true;
+}
+
 } // namespace
 
-bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPoint>>& bands,
-                         std::vector<RingPoint>& face)
+bool TriangulateRingRange(const BevelRings& rings, std::size_t firstRing, std::size_t ringCount,
+                          std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face)
 {
-    const std::size_t ringCount = rings.rings.size();
+    const GridPaths* const range = &rings.rings[firstRing];
     bands.assign(ringCount - 1, {});
     face.clear();
     // Every ring point, numbered ring by ring, and its ring.
     std::vector<std::uint32_t> ringOf;
     std::vector<std::uint32_t> firstOf{0}; // per ring, its first point
     for (std::size_t r = 0; r < ringCount; ++r) {
-        ringOf.resize(ringOf.size() + rings.rings[r].PointCount(), static_cast<std::uint32_t>(r));
+        ringOf.resize(ringOf.size() + range[r].PointCount(), static_cast<std::uint32_t>(r));
         firstOf.push_back(static_cast<std::uint32_t>(ringOf.size()));
     }
     const std::size_t pointCount = ringOf.size();
     auto gridX = [&](std::uint32_t point) {
-        return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]])];
+        return range[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]])];
     };
     auto gridY = [&](std::uint32_t point) {
-        return rings.rings[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]]) + 1];
+        return range[ringOf[point]].xy[2 * (point - firstOf[ringOf[point]]) + 1];
     };
 
     // The rings are what the offsetting gives: paths that neither cross nor
@@ -108,7 +218,7 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     std::vector<Placed> byPosition;
     byPosition.reserve(pointCount);
     for (std::size_t r = 0; r < ringCount; ++r) {
-        const GridPaths& ring = rings.rings[r];
+        const GridPaths& ring = range[r];
         for (std::uint32_t i = 0; i < ring.PointCount(); ++i) {
             byPosition.push_back({ring.xy[2 * i], ring.xy[2 * i + 1], firstOf[r] + i});
         }
@@ -142,7 +252,7 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
     // edge along a ring, in the ring's direction, lies inside it.
     std::vector<std::uint32_t> following(pointCount);
     for (std::size_t r = 0; r < ringCount; ++r) {
-        const GridPaths& ring = rings.rings[r];
+        const GridPaths& ring = range[r];
         for (std::size_t p = 0; p < ring.PathCount(); ++p) {
             for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
                 const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
@@ -206,7 +316,7 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
                     (double(gridX(corner[0])) + double(gridX(corner[1])) + double(gridX(corner[2]))) / 3.0;
                 const double y =
                     (double(gridY(corner[0])) + double(gridY(corner[1])) + double(gridY(corner[2]))) / 3.0;
-                inside = InsideRing(rings.rings[low], x, y) ? 1 : 0;
+                inside = InsideRing(range[low], x, y) ? 1 : 0;
             }
             if (inside == 0) {
                 if (low == 0) continue; // outside the region
@@ -216,6 +326,68 @@ bool TriangulateAllRings(const BevelRings& rings, std::vector<std::vector<RingPo
         std::vector<RingPoint>& into = band + 1 == ringCount ? face : bands[band];
         for (const std::uint32_t c : corner) {
             into.push_back({ringOf[c] == band ? 0u : 1u, c - firstOf[ringOf[c]]});
+        }
+    }
+    return true;
+}
+
+bool StitchBand(const GridPaths& outer, const GridPaths& inner, std::vector<RingPoint>& triangles)
+{
+    std::vector<std::uint32_t> partner;
+    if (outer.PathCount() == 0 || !PairPaths(outer, inner, partner)) {
+        return false;
+    }
+    // A triangle per step: one per point of either ring.
+    const std::size_t before = triangles.size();
+    triangles.resize(before + 3 * (outer.PointCount() + inner.PointCount()));
+    std::size_t at = before;
+    for (std::size_t q = 0; q < inner.PathCount(); ++q) {
+        const std::uint32_t outerBegin = outer.begin[partner[q]];
+        const std::uint32_t outerCount = outer.begin[partner[q] + 1] - outerBegin;
+        const std::uint32_t innerBegin = inner.begin[q];
+        const std::uint32_t innerCount = inner.begin[q + 1] - innerBegin;
+        const std::int64_t* outerXy = &outer.xy[2 * outerBegin];
+        const std::int64_t* innerXy = &inner.xy[2 * innerBegin];
+        // From the outer path's first point and the inner point nearest it,
+        // once around both: each step takes the next point of one side, the
+        // one whose new diagonal is shorter, as far as its triangle turns
+        // counter-clockwise.
+        std::uint32_t j = 0;
+        {
+            double nearest = SquaredDistance(outerXy, innerXy);
+            for (std::uint32_t k = 1; k < innerCount; ++k) {
+                const double distance = SquaredDistance(outerXy, innerXy + 2 * k);
+                if (distance < nearest) nearest = distance, j = k;
+            }
+        }
+        std::uint32_t i = 0, outerSteps = 0, innerSteps = 0;
+        while (outerSteps < outerCount || innerSteps < innerCount) {
+            const std::uint32_t nextI = i + 1 == outerCount ? 0 : i + 1;
+            const std::uint32_t nextJ = j + 1 == innerCount ? 0 : j + 1;
+            const std::int64_t* a = outerXy + 2 * i;
+            const std::int64_t* b = innerXy + 2 * j;
+            const bool outerTurns = outerSteps < outerCount && Orientation(a, outerXy + 2 * nextI, b) > 0.0;
+            const bool innerTurns = innerSteps < innerCount && Orientation(a, innerXy + 2 * nextJ, b) > 0.0;
+            bool takeOuter = outerTurns;
+            if (outerTurns && innerTurns) {
+                takeOuter =
+                    SquaredDistance(outerXy + 2 * nextI, b) <= SquaredDistance(a, innerXy + 2 * nextJ);
+            } else if (!outerTurns && !innerTurns) {
+                triangles.resize(before);
+                return false;
+            }
+            RingPoint* corner = &triangles[at];
+            at += 3;
+            corner[0] = {0, outerBegin + i};
+            if (takeOuter) {
+                corner[1] = {0, outerBegin + nextI};
+                corner[2] = {1, innerBegin + j};
+                i = nextI, ++outerSteps;
+            } else {
+                corner[1] = {1, innerBegin + nextJ};
+                corner[2] = {1, innerBegin + j};
+                j = nextJ, ++innerSteps;
+            }
         }
     }
     return true;

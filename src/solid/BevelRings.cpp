@@ -20,11 +20,11 @@ constexpr double kPi = 3.14159265358979323846;
 // offsetting rounds their points to the grid.
 constexpr double kMinimumSpacing = 8.0;
 
-// The chords of a ring's arcs stay within this of the exact inset (outline
-// units): half the finest flattening tolerance (1/64 pixel) of a smooth
-// record, so that the ring is as close to its inset as the outline to its
-// curves.
-constexpr double kArcTolerance = 0.4;
+// A ring's points stay within this of the exact inset (outline units):
+// three quarters of the finest flattening tolerance (1/64 pixel) of a
+// smooth record, so that the ring is as close to its inset as the outline
+// to its curves.
+constexpr double kRingTolerance = 0.75;
 
 // Where a point of a ring lies inside an edge of the ring (the union's and
 // the offsetting's paths may touch so, one path's corner on another's
@@ -34,26 +34,57 @@ constexpr double kArcTolerance = 0.4;
 void SplitEdgesAtTouchingPoints(GridPaths& ring)
 {
     const std::size_t count = ring.PointCount();
-    std::vector<std::uint32_t> byX(count);
-    for (std::uint32_t i = 0; i < count; ++i) byX[i] = i;
-    std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) { return ring.xy[2 * a] < ring.xy[2 * b]; });
-    // Per edge (by its first point), the points inside it, found by x.
+    if (count == 0) {
+        return;
+    }
+    // The points in the cells of a square grid over their box, about one a
+    // cell: an edge looks at the points of the cells its own box covers.
+    std::int64_t lowX = ring.xy[0], highX = ring.xy[0], lowY = ring.xy[1], highY = ring.xy[1];
+    for (std::size_t i = 1; i < count; ++i) {
+        lowX = std::min(lowX, ring.xy[2 * i]), highX = std::max(highX, ring.xy[2 * i]);
+        lowY = std::min(lowY, ring.xy[2 * i + 1]), highY = std::max(highY, ring.xy[2 * i + 1]);
+    }
+    const auto side = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const std::int64_t cellWidth = (highX - lowX) / side + 1, cellHeight = (highY - lowY) / side + 1;
+    auto cellOf = [&](std::int64_t x, std::int64_t y) {
+        return static_cast<std::size_t>(((y - lowY) / cellHeight) * side + (x - lowX) / cellWidth);
+    };
+    std::vector<std::uint32_t> cellBegin(static_cast<std::size_t>(side * side) + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) ++cellBegin[cellOf(ring.xy[2 * i], ring.xy[2 * i + 1]) + 1];
+    for (std::size_t c = 1; c < cellBegin.size(); ++c) cellBegin[c] += cellBegin[c - 1];
+    std::vector<std::uint32_t> inCell(count);
+    {
+        std::vector<std::uint32_t> fill(cellBegin.begin(), cellBegin.end() - 1);
+        for (std::uint32_t i = 0; i < count; ++i)
+            inCell[fill[cellOf(ring.xy[2 * i], ring.xy[2 * i + 1])]++] = i;
+    }
+    // Per edge (by its first point), the points inside it.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> splits; // edge's first point, touching point
     for (std::size_t p = 0; p < ring.PathCount(); ++p) {
         for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
             const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
             const std::int64_t ax = ring.xy[2 * a], ay = ring.xy[2 * a + 1];
             const std::int64_t bx = ring.xy[2 * b], by = ring.xy[2 * b + 1];
-            const std::int64_t lowX = std::min(ax, bx), highX = std::max(ax, bx);
-            const std::int64_t lowY = std::min(ay, by), highY = std::max(ay, by);
-            auto it = std::lower_bound(byX.begin(), byX.end(), lowX,
-                                       [&](std::uint32_t i, std::int64_t x) { return ring.xy[2 * i] < x; });
-            for (; it != byX.end() && ring.xy[2 * *it] <= highX; ++it) {
-                const std::int64_t px = ring.xy[2 * *it], py = ring.xy[2 * *it + 1];
-                if (py < lowY || py > highY || (px == ax && py == ay) || (px == bx && py == by)) continue;
-                const double cross = static_cast<double>(bx - ax) * static_cast<double>(py - ay) -
-                                     static_cast<double>(by - ay) * static_cast<double>(px - ax);
-                if (cross == 0.0) splits.emplace_back(a, *it);
+            const std::int64_t edgeLowX = std::min(ax, bx), edgeHighX = std::max(ax, bx);
+            const std::int64_t edgeLowY = std::min(ay, by), edgeHighY = std::max(ay, by);
+            const std::int64_t firstColumn = (edgeLowX - lowX) / cellWidth,
+                               lastColumn = (edgeHighX - lowX) / cellWidth;
+            const std::int64_t firstRow = (edgeLowY - lowY) / cellHeight,
+                               lastRow = (edgeHighY - lowY) / cellHeight;
+            for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+                const auto rowStart = static_cast<std::size_t>(row * side);
+                for (std::uint32_t k = cellBegin[rowStart + static_cast<std::size_t>(firstColumn)];
+                     k < cellBegin[rowStart + static_cast<std::size_t>(lastColumn) + 1]; ++k) {
+                    const std::uint32_t i = inCell[k];
+                    const std::int64_t px = ring.xy[2 * i], py = ring.xy[2 * i + 1];
+                    if (px < edgeLowX || px > edgeHighX || py < edgeLowY || py > edgeHighY ||
+                        (px == ax && py == ay) || (px == bx && py == by)) {
+                        continue;
+                    }
+                    const double cross = static_cast<double>(bx - ax) * static_cast<double>(py - ay) -
+                                         static_cast<double>(by - ay) * static_cast<double>(px - ax);
+                    if (cross == 0.0) splits.emplace_back(a, i);
+                }
             }
         }
     }
@@ -123,6 +154,7 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
     const double scale = rings.gridPerUnit;
 
     GridPaths contours;
+    contours.xy.reserve(2 * outline.points.size());
     for (std::size_t c = 0; c + 1 < outline.contourRanges.size(); c += 2) {
         const std::int32_t first = outline.contourRanges[c];
         const std::int32_t last = outline.contourRanges[c + 1];
@@ -169,10 +201,10 @@ bool MakeBevelRings(const GlyphOutline& outline, double bevelWidth, int segments
     std::vector<double> keptInsets, tolerances;
     for (std::size_t i = 1; i < kept.size(); ++i) {
         const double spacing = insets[kept[i]] - insets[kept[i - 1]];
-        // Chords within a fraction of the spacing keep each ring clear of
+        // Points within a fraction of the spacing keep each ring clear of
         // the one before it.
         keptInsets.push_back(insets[kept[i]]);
-        tolerances.push_back(std::min(kArcTolerance * scale, spacing / 8.0));
+        tolerances.push_back(std::min(kRingTolerance * scale, spacing / 8.0));
     }
     std::vector<GridPaths> insetRings;
     InsetRegion(rings.rings.front(), keptInsets, tolerances, insetRings);

@@ -44,6 +44,16 @@ std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i)
     return i;
 }
 
+// Room for more elements at the end of a record that may be appended to
+// many times (a text's glyphs): grown at least twofold where it grows.
+template <typename T>
+void GrowFor(std::vector<T>& values, std::size_t more)
+{
+    if (values.capacity() - values.size() < more) {
+        values.reserve(std::max(values.size() + more, 2 * values.capacity()));
+    }
+}
+
 } // namespace
 
 void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
@@ -52,26 +62,40 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     const std::size_t triangleCount = surface.triangles.size() / 3;
     const std::size_t pointCount = p.size();
 
-    // Unit normals, and twice each triangle's area.
+    // The points that make vertices of their own: those of a triangle that
+    // mirrors none. The rest take the mirrored vertices of the points they
+    // mirror.
+    const bool mirrors = !surface.mirrorOf.empty();
+    std::vector<std::uint8_t> own(pointCount, mirrors ? 0 : 1);
+    for (std::size_t t = 0; mirrors && t < triangleCount; ++t) {
+        if (surface.mirrorOf[t] != SideSurface::kNoMirror) continue;
+        own[surface.triangles[3 * t]] = own[surface.triangles[3 * t + 1]] =
+            own[surface.triangles[3 * t + 2]] = 1;
+    }
+
+    // Unit normals, and twice each triangle's area, where such a point
+    // needs them.
     std::vector<Direction> normal(triangleCount);
     std::vector<double> area(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         const std::uint32_t* corner = &surface.triangles[3 * t];
+        if ((own[corner[0]] | own[corner[1]] | own[corner[2]]) == 0) continue;
         const Direction face = Cross(Between(p[corner[0]], p[corner[1]]), Between(p[corner[0]], p[corner[2]]));
         const double length = Length(face);
         normal[t] = length > 0.0 ? Direction{face.x / length, face.y / length, face.z / length} : Direction{};
         area[t] = length;
     }
 
-    // The corners at each point: cornersAt[begin[v] .. begin[v + 1]).
+    // The corners at each such point: cornersAt[begin[v] .. begin[v + 1]).
     std::vector<std::uint32_t> begin(pointCount + 1, 0);
-    for (const std::uint32_t v : surface.triangles) ++begin[v + 1];
+    for (const std::uint32_t v : surface.triangles) begin[v + 1] += own[v];
     std::partial_sum(begin.begin(), begin.end(), begin.begin());
-    std::vector<std::uint32_t> cornersAt(surface.triangles.size());
+    std::vector<std::uint32_t> cornersAt(begin.back());
     {
         std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
         for (std::uint32_t i = 0; i < surface.triangles.size(); ++i) {
-            cornersAt[fill[surface.triangles[i]]++] = i;
+            const std::uint32_t v = surface.triangles[i];
+            if (own[v] != 0) cornersAt[fill[v]++] = i;
         }
     }
 
@@ -79,37 +103,70 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
     // next vertex, behind its previous one. The triangle across the edge
     // ahead of a corner is the one whose edge behind runs to the same
     // vertex.
-    std::vector<std::uint32_t> aheadOf(surface.triangles.size()), behindOf(surface.triangles.size());
-    for (std::size_t t = 0; t < triangleCount; ++t) {
-        const std::uint32_t* c = &surface.triangles[3 * t];
-        aheadOf[3 * t] = c[1], aheadOf[3 * t + 1] = c[2], aheadOf[3 * t + 2] = c[0];
-        behindOf[3 * t] = c[2], behindOf[3 * t + 1] = c[0], behindOf[3 * t + 2] = c[1];
-    }
+    auto aheadOf = [&](std::uint32_t corner) {
+        return surface.triangles[corner % 3 == 2 ? corner - 2 : corner + 1];
+    };
+    auto behindOf = [&](std::uint32_t corner) {
+        return surface.triangles[corner % 3 == 0 ? corner + 2 : corner - 1];
+    };
 
     const double creaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 180.0);
+    const double halfCreaseCosine = std::cos(static_cast<double>(creaseAngle) * kPi / 360.0);
     const auto firstVertex = static_cast<unsigned int>(mesh.positions.size());
     std::vector<unsigned int> vertexOf(surface.triangles.size());
     std::vector<std::uint32_t> parent, ahead, behind, group, triangleAt;
     std::vector<std::uint8_t> afterSeam;
     std::vector<Direction> sums;
-    // At most one vertex per corner: written in place, the rest cut off at
-    // the end.
-    mesh.positions.resize(firstVertex + surface.triangles.size());
-    mesh.normals.resize(firstVertex + surface.triangles.size());
-    mesh.texCoords.resize(firstVertex + surface.triangles.size());
+    // At most one vertex per corner.
+    GrowFor(mesh.positions, surface.triangles.size());
+    GrowFor(mesh.normals, surface.triangles.size());
+    GrowFor(mesh.texCoords, surface.triangles.size());
     unsigned int next = firstVertex;
     for (std::size_t v = 0; v < pointCount; ++v) {
         const std::uint32_t first = begin[v];
         const std::uint32_t count = begin[v + 1] - first;
         if (count == 0) continue;
         const std::uint32_t* corners = &cornersAt[first];
+        const bool seam = surface.seamLength[v] >= 0.0f;
+        // Where every normal lies within half the crease angle of their
+        // mean, any two lie within the crease angle of each other: the
+        // point's triangles (a fan around it) make one group.
+        if (!seam && count > 0) {
+            Direction mean;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const Direction& n = normal[corners[i] / 3];
+                mean = {mean.x + n.x, mean.y + n.y, mean.z + n.z};
+            }
+            const double meanLength = Length(mean);
+            bool gentle = meanLength > 0.0;
+            for (std::uint32_t i = 0; i < count && gentle; ++i) {
+                gentle = Dot(normal[corners[i] / 3], mean) > halfCreaseCosine * meanLength;
+            }
+            if (gentle) {
+                Direction sum;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const Direction& n = normal[corners[i] / 3];
+                    const double w = area[corners[i] / 3];
+                    sum = {sum.x + w * n.x, sum.y + w * n.y, sum.z + w * n.z};
+                }
+                const double length = Length(sum);
+                const unsigned int vertex = next++;
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length),
+                                          static_cast<float>(sum.y / length),
+                                          static_cast<float>(sum.z / length));
+                mesh.texCoords.emplace_back(surface.u[v], p[v].z);
+                for (std::uint32_t i = 0; i < count; ++i) vertexOf[corners[i]] = vertex;
+                continue;
+            }
+        }
         if (count > parent.size()) {
             parent.resize(count), ahead.resize(count), behind.resize(count), group.resize(count);
             triangleAt.resize(count), afterSeam.resize(count), sums.resize(count);
         }
         for (std::uint32_t i = 0; i < count; ++i) {
-            ahead[i] = aheadOf[corners[i]];
-            behind[i] = behindOf[corners[i]];
+            ahead[i] = aheadOf(corners[i]);
+            behind[i] = behindOf(corners[i]);
             triangleAt[i] = corners[i] / 3;
             parent[i] = i;
             afterSeam[i] = 1;
@@ -118,7 +175,6 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
         }
         // Where the point is its path's first, which side of it each
         // triangle lies on, along the path.
-        const bool seam = surface.seamLength[v] >= 0.0f;
         if (seam) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t* c = &surface.triangles[3 * triangleAt[i]];
@@ -158,19 +214,39 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
                     sum = normal[triangleAt[i]];
                     length = std::max(Length(sum), 1e-300);
                 }
-                mesh.positions[vertex] = p[v];
-                mesh.normals[vertex] =
-                    vqk::Vector3(static_cast<float>(sum.x / length), static_cast<float>(sum.y / length),
-                                 static_cast<float>(sum.z / length));
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(static_cast<float>(sum.x / length),
+                                          static_cast<float>(sum.y / length),
+                                          static_cast<float>(sum.z / length));
                 const float u = seam && afterSeam[i] == 0 ? surface.seamLength[v] : surface.u[v];
-                mesh.texCoords[vertex] = vqk::Vector2(u, p[v].z);
+                mesh.texCoords.emplace_back(u, p[v].z);
             }
             vertexOf[corners[i]] = group[root];
         }
     }
-    mesh.positions.resize(next);
-    mesh.normals.resize(next);
-    mesh.texCoords.resize(next);
+    // A mirrored point's corners take the vertices of the corners they
+    // mirror, mirrored: the same groups, each normal turned over in z.
+    std::vector<unsigned int> mirrorVertex(next - firstVertex, 0xFFFFFFFFu);
+    constexpr std::uint32_t kMirroredCorner[3] = {0, 2, 1};
+    for (std::size_t t = 0; mirrors && t < triangleCount; ++t) {
+        if (surface.mirrorOf[t] == SideSurface::kNoMirror) continue;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const auto corner = static_cast<std::uint32_t>(3 * t + k);
+            const std::uint32_t v = surface.triangles[corner];
+            if (own[v] != 0) continue; // made with the point's own vertices
+            const std::uint32_t source = 3 * surface.mirrorOf[t] + kMirroredCorner[k];
+            unsigned int& vertex = mirrorVertex[vertexOf[source] - firstVertex];
+            if (vertex == 0xFFFFFFFFu) {
+                const vqk::Vector3 normal = mesh.normals[vertexOf[source]];
+                const float u = mesh.texCoords[vertexOf[source]].x;
+                vertex = next++;
+                mesh.positions.push_back(p[v]);
+                mesh.normals.emplace_back(normal.x, normal.y, -normal.z);
+                mesh.texCoords.emplace_back(u, p[v].z);
+            }
+            vertexOf[corner] = vertex;
+        }
+    }
     mesh.sideIndices.insert(mesh.sideIndices.end(), vertexOf.begin(), vertexOf.end());
 }
 

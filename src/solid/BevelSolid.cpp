@@ -94,14 +94,41 @@ bool AppendUnbevelled(const std::shared_ptr<VFontChar>& character, float divisor
 }
 
 // The rings' triangulations: per band between kept rings r and r + 1, then
-// the face inside the last ring; all in one call of the triangulator where
-// that works, else band by band. Where two rings cross after all (the grid
+// the face inside the last ring. A band is stitched where its rings pair
+// up, else triangulated with its two rings alone (and the face with it,
+// where its inner ring is the last); the face, where no band brought it,
+// is the last ring's own triangulation. Where that fails, band by band
+// through the mesh's pipeline; where two rings cross after all (the grid
 // could not keep them apart), the inner one goes (the outer one where the
 // inner is the last) and the bands are made again.
 bool TriangulateRings(BevelRings& rings, std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face)
 {
-    if (TriangulateAllRings(rings, bands, face)) {
-        return true;
+    {
+        const std::size_t ringCount = rings.rings.size();
+        bands.assign(ringCount - 1, {});
+        face.clear();
+        // An empty last ring: the bevel ends in a flat strip, with no face.
+        bool faceMade = rings.rings.back().PathCount() == 0;
+        bool made = true;
+        std::vector<std::vector<RingPoint>> pair;
+        std::vector<RingPoint> inside;
+        for (std::size_t r = 0; r + 1 < ringCount && made; ++r) {
+            if (StitchBand(rings.rings[r], rings.rings[r + 1], bands[r])) continue;
+            made = TriangulateRingRange(rings, r, 2, pair, inside);
+            if (made) {
+                bands[r] = std::move(pair.front());
+                if (r + 2 == ringCount && !faceMade) {
+                    face = std::move(inside);
+                    faceMade = true;
+                }
+            }
+        }
+        if (made && !faceMade) {
+            made = TriangulateRingRange(rings, ringCount - 1, 1, pair, face);
+        }
+        if (made) {
+            return true;
+        }
     }
     for (;;) {
         bands.assign(rings.rings.size() - 1, {});
@@ -170,7 +197,8 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         }
     }
 
-    VSolidMesh solid;
+    // Nothing fails from here on: the solid goes straight into the record.
+    VSolidMesh& solid = mesh;
     // Faces: front at z = 0, back at z = -depth turned over.
     {
         const auto lastRing = ringFirst[ringCount - 1];
@@ -190,7 +218,6 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             }
         }
         if (lastIsInnermost) {
-            solid.faceIndices.reserve(2 * face.size());
             for (std::size_t c = 0; c < face.size(); ++c) solid.faceIndices.push_back(frontOf[face[c].point]);
             for (std::size_t c = 0; c + 2 < face.size(); c += 3) {
                 solid.faceIndices.push_back(frontOf[face[c].point] + 1);
@@ -221,7 +248,8 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
                 const vqk::Vector2& q = planar[ringFirst[r] + i];
                 if (i > begin) {
                     const vqk::Vector2& before = planar[ringFirst[r] + i - 1];
-                    along += std::hypot(double(q.x) - before.x, double(q.y) - before.y);
+                    const double dx = double(q.x) - before.x, dy = double(q.y) - before.y;
+                    along += std::sqrt(dx * dx + dy * dy);
                 }
                 for (int half = 0; half < 2; ++half) {
                     const std::uint32_t s = sidePoint(r, i, half);
@@ -243,23 +271,31 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
         }
     }
     {
-        std::size_t cornerCount = 6 * rings.rings.front().PointCount(); // the walls'
+        std::size_t cornerCount = 0;
         for (const std::vector<RingPoint>& band : bands) cornerCount += 2 * band.size();
-        sides.triangles.reserve(cornerCount);
+        sides.triangles.resize(cornerCount);
+        sides.mirrorOf.assign(cornerCount / 3, SideSurface::kNoMirror);
     }
-    for (std::size_t r = 0; r + 1 < ringCount; ++r) {
-        const std::vector<RingPoint>& band = bands[r];
-        for (const RingPoint& c : band) sides.triangles.push_back(sidePoint(r + c.ring, c.point, 0));
-        for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
-            sides.triangles.push_back(sidePoint(r + band[c].ring, band[c].point, 1));
-            sides.triangles.push_back(sidePoint(r + band[c + 2].ring, band[c + 2].point, 1));
-            sides.triangles.push_back(sidePoint(r + band[c + 1].ring, band[c + 1].point, 1));
+    {
+        std::uint32_t* corner = sides.triangles.data();
+        for (std::size_t r = 0; r + 1 < ringCount; ++r) {
+            const std::vector<RingPoint>& band = bands[r];
+            const auto firstFront = static_cast<std::uint32_t>((corner - sides.triangles.data()) / 3);
+            for (const RingPoint& c : band) *corner++ = sidePoint(r + c.ring, c.point, 0);
+            for (std::size_t c = 0; c + 2 < band.size(); c += 3) {
+                sides.mirrorOf[(corner - sides.triangles.data()) / 3] =
+                    firstFront + static_cast<std::uint32_t>(c / 3);
+                *corner++ = sidePoint(r + band[c].ring, band[c].point, 1);
+                *corner++ = sidePoint(r + band[c + 2].ring, band[c + 2].point, 1);
+                *corner++ = sidePoint(r + band[c + 1].ring, band[c + 1].point, 1);
+            }
         }
     }
     // Walls along ring 0, from its front height down to its back height;
     // none where the two bevels meet there.
     if (sides.positions[sidePoint(0, 0, 0)].z != sides.positions[sidePoint(0, 0, 1)].z) {
         const GridPaths& ring = rings.rings.front();
+        sides.triangles.reserve(sides.triangles.size() + 6 * ring.PointCount());
         for (std::size_t p = 0; p < ring.PathCount(); ++p) {
             for (std::uint32_t a = ring.begin[p]; a < ring.begin[p + 1]; ++a) {
                 const std::uint32_t b = a + 1 == ring.begin[p + 1] ? ring.begin[p] : a + 1;
@@ -269,16 +305,9 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
             }
         }
     }
+    sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
     EmitSides(sides, style.creaseAngle, solid);
 
-    const auto base = static_cast<unsigned int>(mesh.positions.size());
-    for (unsigned int& index : solid.faceIndices) index += base;
-    for (unsigned int& index : solid.sideIndices) index += base;
-    mesh.positions.insert(mesh.positions.end(), solid.positions.begin(), solid.positions.end());
-    mesh.normals.insert(mesh.normals.end(), solid.normals.begin(), solid.normals.end());
-    mesh.texCoords.insert(mesh.texCoords.end(), solid.texCoords.begin(), solid.texCoords.end());
-    mesh.faceIndices.insert(mesh.faceIndices.end(), solid.faceIndices.begin(), solid.faceIndices.end());
-    mesh.sideIndices.insert(mesh.sideIndices.end(), solid.sideIndices.begin(), solid.sideIndices.end());
     return true;
 }
 

@@ -34,14 +34,13 @@ void UnionOfPaths(const GridPaths& paths, GridPaths& region);
 
 // The boundary of a region as UnionOfPaths gives it, moved inward by
 // insets[i] grid units (above 0) into results[i] (resized to the insets'
-// count): the points at that distance from the boundary, with round arcs
-// where the boundary turns away from the region, drawn as chords whose
-// midpoints lie within arcTolerances[i] grid units (one per inset) of the
-// exact arc (up to about twice that where an arc takes few chords). Parts of
-// the region narrower than twice the inset vanish. Same orientations as the
-// union's.
+// count): the points at that distance from the boundary, each point
+// within tolerances[i] grid units (one per inset) of it, with corners or
+// arcs of short edges where the boundary turns away from the region. Parts
+// of the region narrower than twice the inset vanish. Same orientations as
+// the union's.
 void InsetRegion(const GridPaths& region, const std::vector<double>& insets,
-                 const std::vector<double>& arcTolerances, std::vector<GridPaths>& results);
+                 const std::vector<double>& tolerances, std::vector<GridPaths>& results);
 
 } // namespace Velquin
 
