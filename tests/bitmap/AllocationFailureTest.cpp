@@ -35,6 +35,13 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// GCC, optimising with the sanitizers, sees operator new's result reach
+// free() here and calls it a mismatch; the pair above and below is the
+// matching malloc and free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
@@ -44,6 +51,9 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
