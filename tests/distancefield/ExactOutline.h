@@ -48,6 +48,24 @@ inline double Px(FT_Pos v) { return static_cast<double>(v) / 64.0; }
 
 inline int Pieces(double length) { return 16 + static_cast<int>(std::ceil(length * 16.0)); }
 
+// The parameters at which a curve of n pieces is cut: k / n, and towards
+// either end the first and last piece halved again and again down to 1/4096
+// of it. Where two curves leave a point along one tangent (the tip of a
+// thin spike), chords of equal parameter steps have slopes that need not
+// keep the curves' order, so the chords could cross where the curves do not;
+// ever shorter chords towards the tip leave such a crossing too small for
+// the boundary's winding test to see.
+inline std::vector<double> CurveSteps(int n)
+{
+    constexpr int kHalvings = 12;
+    std::vector<double> steps;
+    for (int m = kHalvings; m >= 1; --m) steps.push_back(std::ldexp(1.0 / n, -m));
+    for (int k = 1; k < n; ++k) steps.push_back(static_cast<double>(k) / n);
+    for (int m = 1; m <= kHalvings; ++m) steps.push_back(1.0 - std::ldexp(1.0 / n, -m));
+    steps.push_back(1.0);
+    return steps;
+}
+
 inline DenseOutline Densify(FT_Outline& outline)
 {
     FT_Outline_Funcs funcs{};
@@ -69,8 +87,8 @@ inline DenseOutline Densify(FT_Outline& outline)
         auto* d = static_cast<DenseOutline*>(user);
         const double x0 = d->x, y0 = d->y, x1 = Px(c->x), y1 = Px(c->y), x2 = Px(to->x), y2 = Px(to->y);
         const int n = Pieces(std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x1, y2 - y1));
-        for (int k = 1; k <= n; ++k) {
-            const double t = static_cast<double>(k) / n, s = 1 - t;
+        for (const double t : CurveSteps(n)) {
+            const double s = 1 - t;
             d->To(s * s * x0 + 2 * s * t * x1 + t * t * x2, s * s * y0 + 2 * s * t * y1 + t * t * y2);
         }
         d->EndSegment();
@@ -82,8 +100,8 @@ inline DenseOutline Densify(FT_Outline& outline)
                      x3 = Px(to->x), y3 = Px(to->y);
         const int n = Pieces(std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x1, y2 - y1) +
                              std::hypot(x3 - x2, y3 - y2));
-        for (int k = 1; k <= n; ++k) {
-            const double t = static_cast<double>(k) / n, s = 1 - t;
+        for (const double t : CurveSteps(n)) {
+            const double s = 1 - t;
             d->To(s * s * s * x0 + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x3,
                   s * s * s * y0 + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y3);
         }
