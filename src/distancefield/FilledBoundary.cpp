@@ -120,7 +120,7 @@ bool NearerThan(const Edge& p, const Edge& q, double distance)
 
 void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adjacent,
           std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines,
-          double touching)
+          double touching, double spike)
 {
     const Edge& p = edges[e];
     const Edge& q = edges[f];
@@ -131,7 +131,16 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
     const double wx = q.ax - p.ax, wy = q.ay - p.ay;
     constexpr double kInterior = 1e-12;
     if (std::fabs(denominator) > 1e-12 * len1 * len2) {
-        if (adjacent) return;
+        if (adjacent) {
+            // Where a contour turns back at a sharp spike, the curves either
+            // side lie within the flattening's error of each other along a
+            // stretch beside the tip, and may cross there: a fold the chords,
+            // which only meet at the tip, do not show.
+            if (sines != nullptr && d1x * d2x + d1y * d2y < 0.0 && std::fabs(denominator) < spike * len1 * len2) {
+                (*sines)[p.contour] = 0.0;
+            }
+            return;
+        }
         const double t = Cross(wx, wy, d2x, d2y) / denominator;
         const double u = Cross(wx, wy, d1x, d1y) / denominator;
         const double slack = 1e-12;
@@ -175,7 +184,7 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
 } // namespace
 
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
-                    std::vector<double>* crossingSines, double touching)
+                    std::vector<double>* crossingSines, double touching, double spike)
 {
     out.clear();
     if (crossingSines != nullptr) crossingSines->assign(polygon.contourEnds.size(), 1.0);
@@ -207,7 +216,8 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
     if (edges.empty()) return;
 
     // Sweep over the edges in order of their left ends: only edges whose
-    // x ranges overlap are tested against each other.
+    // x ranges overlap, or come within `touching` of each other, are tested
+    // against each other.
     std::vector<std::size_t> order(edges.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<double> left(edges.size()), right(edges.size());
@@ -221,13 +231,14 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
         const std::size_t e = order[oi];
         const double eLow = std::min(edges[e].ay, edges[e].by), eHigh = std::max(edges[e].ay, edges[e].by);
-        for (std::size_t oj = oi + 1; oj < order.size() && left[order[oj]] <= right[e]; ++oj) {
+        for (std::size_t oj = oi + 1; oj < order.size() && left[order[oj]] <= right[e] + touching; ++oj) {
             const std::size_t f = order[oj];
-            if (std::max(edges[f].ay, edges[f].by) < eLow || std::min(edges[f].ay, edges[f].by) > eHigh) {
+            if (std::max(edges[f].ay, edges[f].by) < eLow - touching ||
+                std::min(edges[f].ay, edges[f].by) > eHigh + touching) {
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
-            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching);
+            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching, spike);
         }
     }
 
