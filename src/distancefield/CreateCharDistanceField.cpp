@@ -190,7 +190,7 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
 
     std::vector<BoundaryPiece> boundary;
     std::vector<double> sines;
-    FilledBoundary(polygon, boundary, &sines, 2.0 * kFlatteningTolerance / 64.0, kSteepSine);
+    FilledBoundary(polygon, boundary, &sines, 2.0 * kFlatteningTolerance / 64.0);
     if (Refine(outline, ContourTolerances(polygon, sines), polygon)) FilledBoundary(polygon, boundary);
 
     DistanceGrid grid;

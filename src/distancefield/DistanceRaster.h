@@ -71,10 +71,10 @@ struct BoundaryPiece {
 // there a crossing point moves by the flattening's error over that sine.
 // Edges that do not meet but come within `touching` pixels of each other
 // count as touching at the sine 0, and so does a contour that turns back at a
-// spike: two edges, one following on from the other, at an angle whose sine
-// is below `spike`.
+// spike so sharp that curves within touching / 2 of its two edges could meet
+// beside the tip.
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
-                    std::vector<double>* crossingSines = nullptr, double touching = 0.0, double spike = 0.0);
+                    std::vector<double>* crossingSines = nullptr, double touching = 0.0);
 
 // Writes grid.width * grid.height bytes, bottom row first, into `pixels`
 // (replaced): 128 + 127 * d / spread rounded, clamped to 1..255, where d is

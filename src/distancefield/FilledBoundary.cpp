@@ -120,7 +120,7 @@ bool NearerThan(const Edge& p, const Edge& q, double distance)
 
 void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adjacent,
           std::vector<std::vector<double>>& cuts, std::vector<char>& involved, std::vector<double>* sines,
-          double touching, double spike)
+          double touching)
 {
     const Edge& p = edges[e];
     const Edge& q = edges[f];
@@ -132,11 +132,16 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
     constexpr double kInterior = 1e-12;
     if (std::fabs(denominator) > 1e-12 * len1 * len2) {
         if (adjacent) {
-            // Where a contour turns back at a sharp spike, the curves either
-            // side lie within the flattening's error of each other along a
-            // stretch beside the tip, and may cross there: a fold the chords,
-            // which only meet at the tip, do not show.
-            if (sines != nullptr && d1x * d2x + d1y * d2y < 0.0 && std::fabs(denominator) < spike * len1 * len2) {
+            // Where a contour turns back at a spike, the curves either side
+            // may cross beside the tip, a fold the chords (which only meet at
+            // the tip) do not show. A curve within touching / 2 of its chord
+            // of length L leaves the chord's end at a slope of at most
+            // 2 touching / L (a quadratic's deviation grows as 4 u (1 - u)
+            // times its largest; a cubic's ends are bounded as much by the
+            // flattening's control-point test), so the two can meet only
+            // when the sine between the chords is below the sum of theirs.
+            if (sines != nullptr && d1x * d2x + d1y * d2y < 0.0 &&
+                std::fabs(denominator) < 2.0 * touching * (len1 + len2)) {
                 (*sines)[p.contour] = 0.0;
             }
             return;
@@ -184,7 +189,7 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
 } // namespace
 
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
-                    std::vector<double>* crossingSines, double touching, double spike)
+                    std::vector<double>* crossingSines, double touching)
 {
     out.clear();
     if (crossingSines != nullptr) crossingSines->assign(polygon.contourEnds.size(), 1.0);
@@ -238,7 +243,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
-            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching, spike);
+            Meet(edges, e, f, adjacent, cuts, involved, crossingSines, touching);
         }
     }
 
