@@ -43,6 +43,12 @@ constexpr double kFlatteningTolerance = 1.0;
 constexpr double kSteepSine = 0.7;
 constexpr double kThinWidths = 4.0;
 constexpr double kFinestTolerance = kFlatteningTolerance / 64.0; // 1/4096 pixel
+// A contour flattened again has each curve's end steps halved this many
+// times more (see FlattenOutline): at a spike whose sides leave the tip along
+// one tangent, the chords' order beside the tip can differ from the curves'
+// for as far as the last chord reaches, which then stays within 1/256 of a
+// step.
+constexpr int kEndHalvings = 8;
 
 // Per contour of the polygon: the tolerance it needs (26.6 units, as
 // FlattenOutline takes it), from the crossing sines FilledBoundary gave.
@@ -89,7 +95,7 @@ void FlattenContour(const FT_Outline& outline, int contour, double tolerance, Di
     single.tags = outline.tags + first;
     single.contours = &end;
     FlatOutline flat;
-    FlattenOutline(single, tolerance, flat);
+    FlattenOutline(single, tolerance, flat, kEndHalvings);
     for (const FlatPoint& p : flat.points) polygon.points.push_back({p.x / 64.0, p.y / 64.0});
     polygon.onCurve.insert(polygon.onCurve.end(), flat.onCurve.begin(), flat.onCurve.end());
 }

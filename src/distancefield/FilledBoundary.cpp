@@ -247,7 +247,7 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
         }
     }
 
-    const double offset = 1e-7 * extent;
+    const double offset = 1e-10 * extent;
     const WindingBands winding(edges);
     for (std::size_t contour = 0; contour + 1 < contourFirstEdge.size(); ++contour) {
         const std::size_t first = contourFirstEdge[contour], last = contourFirstEdge[contour + 1];
