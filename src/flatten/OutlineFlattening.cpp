@@ -59,6 +59,9 @@ void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& o
     if (!std::isfinite(tolerance) || !(tolerance > 0.0)) {
         throw std::invalid_argument("flattening tolerance must be finite and above 0");
     }
+    if (endHalvings < 0) {
+        throw std::invalid_argument("flattening end halvings must not be negative");
+    }
     out.points.clear();
     out.contourEnds.clear();
     out.onCurve.clear();

@@ -45,7 +45,7 @@ struct FlatOutline {
 //   a step reaches; ever shorter chords towards the ends keep that within
 //   the last of them.
 // - Throws std::invalid_argument for a tolerance that is not finite and
-//   positive, and std::runtime_error for an outline FreeType refuses to walk
+//   positive or a negative endHalvings, and std::runtime_error for an outline FreeType refuses to walk
 //   (contour ends out of order, a contour starting at a cubic control
 //   point); `out` is then unspecified.
 void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out, int endHalvings = 0);
