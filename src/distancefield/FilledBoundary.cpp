@@ -249,9 +249,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
 
     // A spike whose sides leave the tip along one tangent is thinner than
     // the offset over about the square root of offset / curvature beside the
-    // tip, and its pieces there are lost: at 1e-10 of the extent that stays
-    // far below 1/64 pixel up to fields of thousands of pixels, while the
-    // coordinates' rounding (about 1e-16 of the extent) is still far below.
+    // tip, and its pieces there are lost: at 1e-10 of the extent that is a
+    // few thousandths of a pixel for the spikes of hieroglyphs at 480 pixels
+    // (at 1e-7 it was a tenth), while the coordinates' rounding (about 1e-16
+    // of the extent) is still far below.
     const double offset = 1e-10 * extent;
     const WindingBands winding(edges);
     for (std::size_t contour = 0; contour + 1 < contourFirstEdge.size(); ++contour) {
