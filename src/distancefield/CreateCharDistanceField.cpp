@@ -132,6 +132,43 @@ bool Refine(const FT_Outline& outline, const std::vector<double>& tolerances, Di
     return true;
 }
 
+// Runs of boundary pieces, each following on from the last with the filled
+// side the same, joined into one while every point between stays within
+// `tolerance` pixels of the joined piece. The contours flattened again for
+// their crossings are cut far finer than the distances need, and each piece
+// costs the pixels within the spread of it; once the boundary is known, half
+// the usual tolerance is enough for the distances to it (and keeps the
+// largest error of the regression glyphs where it was).
+void JoinFinePieces(std::vector<BoundaryPiece>& pieces, double tolerance)
+{
+    constexpr std::size_t kLongestRun = 64;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size();) {
+        BoundaryPiece run = pieces[i];
+        std::size_t j = i + 1;
+        for (; j < pieces.size() && j - i < kLongestRun; ++j) {
+            const BoundaryPiece& next = pieces[j];
+            if (next.ax != pieces[j - 1].bx || next.ay != pieces[j - 1].by || next.fillLeft != run.fillLeft) break;
+            const double dx = next.bx - run.ax, dy = next.by - run.ay;
+            const double squaredLength = dx * dx + dy * dy;
+            bool near = squaredLength > 0.0;
+            for (std::size_t k = i + 1; near && k <= j; ++k) {
+                const double px = pieces[k].ax - run.ax, py = pieces[k].ay - run.ay;
+                const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / squaredLength));
+                const double ex = px - t * dx, ey = py - t * dy;
+                near = ex * ex + ey * ey <= tolerance * tolerance;
+            }
+            if (!near) break;
+        }
+        run.bx = pieces[j - 1].bx;
+        run.by = pieces[j - 1].by;
+        run.jointB = pieces[j - 1].jointB;
+        pieces[kept++] = run;
+        i = j;
+    }
+    pieces.resize(kept);
+}
+
 int ChannelsOf(VDistanceFieldType type)
 {
     switch (type) {
@@ -197,7 +234,10 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     std::vector<BoundaryPiece> boundary;
     std::vector<double> sines;
     FilledBoundary(polygon, boundary, &sines, 2.0 * kFlatteningTolerance / 64.0);
-    if (Refine(outline, ContourTolerances(polygon, sines), polygon)) FilledBoundary(polygon, boundary);
+    if (Refine(outline, ContourTolerances(polygon, sines), polygon)) {
+        FilledBoundary(polygon, boundary);
+        if (channels == 1) JoinFinePieces(boundary, kFlatteningTolerance / 128.0);
+    }
 
     DistanceGrid grid;
     grid.originX = static_cast<double>(left);
