@@ -148,7 +148,8 @@ void JoinFinePieces(std::vector<BoundaryPiece>& pieces, double tolerance)
         std::size_t j = i + 1;
         for (; j < pieces.size() && j - i < kLongestRun; ++j) {
             const BoundaryPiece& next = pieces[j];
-            if (next.ax != pieces[j - 1].bx || next.ay != pieces[j - 1].by || next.fillLeft != run.fillLeft) break;
+            if (next.ax != pieces[j - 1].bx || next.ay != pieces[j - 1].by || next.fillLeft != run.fillLeft)
+                break;
             const double dx = next.bx - run.ax, dy = next.by - run.ay;
             const double squaredLength = dx * dx + dy * dy;
             bool near = squaredLength > 0.0;

@@ -201,7 +201,8 @@ private:
         const double c3x = p[3].x - p[0].x + 3.0 * (p[1].x - p[2].x);
         const double c3y = p[3].y - p[0].y + 3.0 * (p[1].y - p[2].y);
         Steps(n, [&](double t) {
-            return FlatPoint{p[0].x + t * (c1x + t * (c2x + t * c3x)), p[0].y + t * (c1y + t * (c2y + t * c3y))};
+            return FlatPoint{p[0].x + t * (c1x + t * (c2x + t * c3x)),
+                             p[0].y + t * (c1y + t * (c2y + t * c3y))};
         });
         sink.OnCurve(to);
     }

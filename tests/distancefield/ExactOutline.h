@@ -128,8 +128,10 @@ public:
         }
         bands.resize(edges.empty() ? 0 : static_cast<std::size_t>((high - low) * kPerPixel) + 2);
         for (std::size_t k = 0; k < edges.size(); ++k) {
-            const auto first = static_cast<std::size_t>((std::min(edges[k].ay, edges[k].by) - low) * kPerPixel);
-            const auto last = static_cast<std::size_t>((std::max(edges[k].ay, edges[k].by) - low) * kPerPixel);
+            const auto first =
+                static_cast<std::size_t>((std::min(edges[k].ay, edges[k].by) - low) * kPerPixel);
+            const auto last =
+                static_cast<std::size_t>((std::max(edges[k].ay, edges[k].by) - low) * kPerPixel);
             for (std::size_t b = first; b <= last; ++b) bands[b].push_back(k);
         }
     }
@@ -170,7 +172,8 @@ inline bool SegmentsWithin(const Segment& e, const Segment& f, double distance)
     };
     const double e1 = side(e, f.ax, f.ay), e2 = side(e, f.bx, f.by);
     const double f1 = side(f, e.ax, e.ay), f2 = side(f, e.bx, e.by);
-    if (((e1 <= 0 && e2 >= 0) || (e1 >= 0 && e2 <= 0)) && ((f1 <= 0 && f2 >= 0) || (f1 >= 0 && f2 <= 0))) return true;
+    if (((e1 <= 0 && e2 >= 0) || (e1 >= 0 && e2 <= 0)) && ((f1 <= 0 && f2 >= 0) || (f1 >= 0 && f2 <= 0)))
+        return true;
     return std::min({DistanceTo(e, f.ax, f.ay), DistanceTo(e, f.bx, f.by), DistanceTo(f, e.ax, e.ay),
                      DistanceTo(f, e.bx, e.by)}) < distance;
 }

@@ -85,11 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         VELQUIN_ANCIENT(AbydosR, 13D2D), VELQUIN_ANCIENT(AbydosR, 13F7B), VELQUIN_ANCIENT(AbydosR, 13188),
         VELQUIN_ANCIENT(AbydosR, 14B82), VELQUIN_ANCIENT(AbydosR, 14D0C), VELQUIN_ANCIENT(AbydosB, 1372A),
         VELQUIN_ANCIENT(AbydosB, 130D8), VELQUIN_ANCIENT(AbydosB, 14D63), VELQUIN_ANCIENT(AegyptusR, F3163),
-        VELQUIN_ANCIENT(AegyptusR, F3165), VELQUIN_ANCIENT(AegyptusR, F34AB), VELQUIN_ANCIENT(AegyptusR, F3622),
-        VELQUIN_ANCIENT(AegyptusR, F3735), VELQUIN_ANCIENT(AegyptusR, F37E9), VELQUIN_ANCIENT(AegyptusR, F3990),
-        VELQUIN_ANCIENT(AegyptusR, F3C3B), VELQUIN_ANCIENT(AegyptusR, 13188), VELQUIN_ANCIENT(AegyptusR, F4413),
-        VELQUIN_ANCIENT(AegyptusR, F463C), VELQUIN_ANCIENT(AegyptusR, F47EA), VELQUIN_ANCIENT(AegyptusB, F331F),
-        VELQUIN_ANCIENT(AegyptusB, 130D8), VELQUIN_ANCIENT(AegyptusB, F4851), VELQUIN_ANCIENT(Gardiner, 130D8),
+        VELQUIN_ANCIENT(AegyptusR, F3165), VELQUIN_ANCIENT(AegyptusR, F34AB),
+        VELQUIN_ANCIENT(AegyptusR, F3622), VELQUIN_ANCIENT(AegyptusR, F3735),
+        VELQUIN_ANCIENT(AegyptusR, F37E9), VELQUIN_ANCIENT(AegyptusR, F3990),
+        VELQUIN_ANCIENT(AegyptusR, F3C3B), VELQUIN_ANCIENT(AegyptusR, 13188),
+        VELQUIN_ANCIENT(AegyptusR, F4413), VELQUIN_ANCIENT(AegyptusR, F463C),
+        VELQUIN_ANCIENT(AegyptusR, F47EA), VELQUIN_ANCIENT(AegyptusB, F331F),
+        VELQUIN_ANCIENT(AegyptusB, 130D8), VELQUIN_ANCIENT(AegyptusB, F4851),
+        VELQUIN_ANCIENT(Gardiner, 130D8),
         // Thin spikes whose two sides leave the tip along one tangent and
         // do not cross: chords of equal steps either side can cross beside
         // the tip all the same, and the tip is thinner there than the

@@ -212,7 +212,8 @@ TEST(FlattenOutline, EndHalvingsCutTheEndStepsFiner)
         const double step = 1.0 / c.steps;
         for (int m = kHalvings; m >= 1; --m) expected.push_back(std::ldexp(step, -m));
         for (int k = 1; k < c.steps; ++k) expected.push_back(k * step);
-        for (int m = c.steps == 1 ? 2 : 1; m <= kHalvings; ++m) expected.push_back(1.0 - std::ldexp(step, -m));
+        for (int m = c.steps == 1 ? 2 : 1; m <= kHalvings; ++m)
+            expected.push_back(1.0 - std::ldexp(step, -m));
         expected.push_back(1.0);
         FlatOutline flat;
         FlattenOutline(hand.outline, c.tolerance, flat, kHalvings);
