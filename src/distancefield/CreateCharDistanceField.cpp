@@ -43,6 +43,12 @@ constexpr double kFlatteningTolerance = 1.0;
 constexpr double kSteepSine = 0.7;
 constexpr double kThinWidths = 4.0;
 constexpr double kFinestTolerance = kFlatteningTolerance / 64.0; // 1/4096 pixel
+// A contour flattened again has each curve's end steps halved this many
+// times more (see FlattenOutline): at a spike whose sides leave the tip along
+// one tangent, the chords' order beside the tip can differ from the curves'
+// for as far as the last chord reaches, which then stays within 1/256 of a
+// step.
+constexpr int kEndHalvings = 8;
 
 // Per contour of the polygon: the tolerance it needs (26.6 units, as
 // FlattenOutline takes it), from the crossing sines FilledBoundary gave.
@@ -89,7 +95,7 @@ void FlattenContour(const FT_Outline& outline, int contour, double tolerance, Di
     single.tags = outline.tags + first;
     single.contours = &end;
     FlatOutline flat;
-    FlattenOutline(single, tolerance, flat);
+    FlattenOutline(single, tolerance, flat, kEndHalvings);
     for (const FlatPoint& p : flat.points) polygon.points.push_back({p.x / 64.0, p.y / 64.0});
     polygon.onCurve.insert(polygon.onCurve.end(), flat.onCurve.begin(), flat.onCurve.end());
 }
@@ -124,6 +130,44 @@ bool Refine(const FT_Outline& outline, const std::vector<double>& tolerances, Di
     if (!marked) refined.onCurve.clear();
     polygon = std::move(refined);
     return true;
+}
+
+// Runs of boundary pieces, each following on from the last with the filled
+// side the same, joined into one while every point between stays within
+// `tolerance` pixels of the joined piece. The contours flattened again for
+// their crossings are cut far finer than the distances need, and each piece
+// costs the pixels within the spread of it; once the boundary is known, half
+// the usual tolerance is enough for the distances to it (and keeps the
+// largest error of the regression glyphs where it was).
+void JoinFinePieces(std::vector<BoundaryPiece>& pieces, double tolerance)
+{
+    constexpr std::size_t kLongestRun = 64;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pieces.size();) {
+        BoundaryPiece run = pieces[i];
+        std::size_t j = i + 1;
+        for (; j < pieces.size() && j - i < kLongestRun; ++j) {
+            const BoundaryPiece& next = pieces[j];
+            if (next.ax != pieces[j - 1].bx || next.ay != pieces[j - 1].by || next.fillLeft != run.fillLeft)
+                break;
+            const double dx = next.bx - run.ax, dy = next.by - run.ay;
+            const double squaredLength = dx * dx + dy * dy;
+            bool near = squaredLength > 0.0;
+            for (std::size_t k = i + 1; near && k <= j; ++k) {
+                const double px = pieces[k].ax - run.ax, py = pieces[k].ay - run.ay;
+                const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / squaredLength));
+                const double ex = px - t * dx, ey = py - t * dy;
+                near = ex * ex + ey * ey <= tolerance * tolerance;
+            }
+            if (!near) break;
+        }
+        run.bx = pieces[j - 1].bx;
+        run.by = pieces[j - 1].by;
+        run.jointB = pieces[j - 1].jointB;
+        pieces[kept++] = run;
+        i = j;
+    }
+    pieces.resize(kept);
 }
 
 int ChannelsOf(VDistanceFieldType type)
@@ -191,7 +235,10 @@ std::shared_ptr<VDistanceField> GlyphDistanceField(FT_Face face, FT_UInt glyphIn
     std::vector<BoundaryPiece> boundary;
     std::vector<double> sines;
     FilledBoundary(polygon, boundary, &sines, 2.0 * kFlatteningTolerance / 64.0);
-    if (Refine(outline, ContourTolerances(polygon, sines), polygon)) FilledBoundary(polygon, boundary);
+    if (Refine(outline, ContourTolerances(polygon, sines), polygon)) {
+        FilledBoundary(polygon, boundary);
+        if (channels == 1) JoinFinePieces(boundary, kFlatteningTolerance / 128.0);
+    }
 
     DistanceGrid grid;
     grid.originX = static_cast<double>(left);

@@ -70,7 +70,9 @@ struct BoundaryPiece {
 // crosses or touches an edge it does not follow on from (1 where none does):
 // there a crossing point moves by the flattening's error over that sine.
 // Edges that do not meet but come within `touching` pixels of each other
-// count as touching at the sine 0.
+// count as touching at the sine 0, and so does a contour that turns back at a
+// spike so sharp that curves within touching / 2 of its two edges could meet
+// beside the tip.
 void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& out,
                     std::vector<double>* crossingSines = nullptr, double touching = 0.0);
 

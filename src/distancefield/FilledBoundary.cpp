@@ -131,7 +131,21 @@ void Meet(const std::vector<Edge>& edges, std::size_t e, std::size_t f, bool adj
     const double wx = q.ax - p.ax, wy = q.ay - p.ay;
     constexpr double kInterior = 1e-12;
     if (std::fabs(denominator) > 1e-12 * len1 * len2) {
-        if (adjacent) return;
+        if (adjacent) {
+            // Where a contour turns back at a spike, the curves either side
+            // may cross beside the tip, a fold the chords (which only meet at
+            // the tip) do not show. A curve within touching / 2 of its chord
+            // of length L leaves the chord's end at a slope of at most
+            // 2 touching / L (a quadratic's deviation grows as 4 u (1 - u)
+            // times its largest; a cubic's ends are bounded as much by the
+            // flattening's control-point test), so the two can meet only
+            // when the sine between the chords is below the sum of theirs.
+            if (sines != nullptr && d1x * d2x + d1y * d2y < 0.0 &&
+                std::fabs(denominator) < 2.0 * touching * (len1 + len2)) {
+                (*sines)[p.contour] = 0.0;
+            }
+            return;
+        }
         const double t = Cross(wx, wy, d2x, d2y) / denominator;
         const double u = Cross(wx, wy, d1x, d1y) / denominator;
         const double slack = 1e-12;
@@ -207,7 +221,8 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
     if (edges.empty()) return;
 
     // Sweep over the edges in order of their left ends: only edges whose
-    // x ranges overlap are tested against each other.
+    // x ranges overlap, or come within `touching` of each other, are tested
+    // against each other.
     std::vector<std::size_t> order(edges.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<double> left(edges.size()), right(edges.size());
@@ -221,9 +236,10 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
     for (std::size_t oi = 0; oi < order.size(); ++oi) {
         const std::size_t e = order[oi];
         const double eLow = std::min(edges[e].ay, edges[e].by), eHigh = std::max(edges[e].ay, edges[e].by);
-        for (std::size_t oj = oi + 1; oj < order.size() && left[order[oj]] <= right[e]; ++oj) {
+        for (std::size_t oj = oi + 1; oj < order.size() && left[order[oj]] <= right[e] + touching; ++oj) {
             const std::size_t f = order[oj];
-            if (std::max(edges[f].ay, edges[f].by) < eLow || std::min(edges[f].ay, edges[f].by) > eHigh) {
+            if (std::max(edges[f].ay, edges[f].by) < eLow - touching ||
+                std::min(edges[f].ay, edges[f].by) > eHigh + touching) {
                 continue;
             }
             const bool adjacent = previous[e] == f || previous[f] == e;
@@ -231,7 +247,13 @@ void FilledBoundary(const DistancePolygon& polygon, std::vector<BoundaryPiece>& 
         }
     }
 
-    const double offset = 1e-7 * extent;
+    // A spike whose sides leave the tip along one tangent is thinner than
+    // the offset over about the square root of offset / curvature beside the
+    // tip, and its pieces there are lost: at 1e-10 of the extent that is a
+    // few thousandths of a pixel for the spikes of hieroglyphs at 480 pixels
+    // (at 1e-7 it was a tenth), while the coordinates' rounding (about 1e-16
+    // of the extent) is still far below.
+    const double offset = 1e-10 * extent;
     const WindingBands winding(edges);
     for (std::size_t contour = 0; contour + 1 < contourFirstEdge.size(); ++contour) {
         const std::size_t first = contourFirstEdge[contour], last = contourFirstEdge[contour + 1];

@@ -36,10 +36,10 @@ class Walk {
 public:
     // Throws std::runtime_error for an outline FT_Outline_Decompose refuses,
     // and whatever the sink throws. The contour ends must be consistent
-    // (HasConsistentContours).
-    static void Run(const FT_Outline& outline, double tolerance, Sink& sink)
+    // (HasConsistentContours). endHalvings: see FlattenOutline.
+    static void Run(const FT_Outline& outline, double tolerance, Sink& sink, int endHalvings = 0)
     {
-        Walk walk{sink, tolerance};
+        Walk walk{sink, tolerance, endHalvings};
         int first = 0;
         for (int c = 0; c < outline.n_contours; ++c) {
             const int last = outline.contours[c];
@@ -53,11 +53,28 @@ public:
     }
 
 private:
-    Walk(Sink& sink_, double tolerance_) : sink(sink_), tolerance(tolerance_) {}
+    Walk(Sink& sink_, double tolerance_, int endHalvings_)
+        : sink(sink_), tolerance(tolerance_), endHalvings(endHalvings_)
+    {
+    }
 
     Sink& sink;
     double tolerance;
+    int endHalvings;
     FT_Vector current{0, 0};
+
+    // The chord points of a curve cut into n equal steps, at each end the
+    // first step halved endHalvings times more: point(t) for each parameter
+    // in order, the curve's ends left out.
+    template <class Point>
+    void Steps(int n, Point point)
+    {
+        const double step = 1.0 / n;
+        for (int m = endHalvings; m >= 1; --m) sink.Chord(point(std::ldexp(step, -m)));
+        for (int i = 1; i < n; ++i) sink.Chord(point(i * step));
+        // One step halved from both ends meets itself in the middle.
+        for (int m = n == 1 ? 2 : 1; m <= endHalvings; ++m) sink.Chord(point(1.0 - std::ldexp(step, -m)));
+    }
 
     [[noreturn]] static void Refuse() { throw std::runtime_error("FreeType cannot walk the outline"); }
 
@@ -159,20 +176,16 @@ private:
                           static_cast<double>(to.y);
         const double squared = dx * dx + dy * dy;
         const double one = 4.0 * tolerance;
-        if (squared <= one * one) {
+        if (squared <= one * one && (endHalvings == 0 || squared == 0.0)) {
             sink.OnCurve(to);
             return;
         }
-        const int n = QuadraticChordsAbove(squared, tolerance);
+        const int n = squared <= one * one ? 1 : QuadraticChordsAbove(squared, tolerance);
         const FlatPoint p0 = Point(&from), p1 = Point(&control);
         // B(t) = p0 + 2t (p1 - p0) + t^2 (p0 - 2 p1 + p2)
         const double ax = 2.0 * (p1.x - p0.x), ay = 2.0 * (p1.y - p0.y);
         const double bx = dx, by = dy;
-        const double step = 1.0 / n;
-        for (int i = 1; i < n; ++i) {
-            const double t = i * step;
-            sink.Chord(FlatPoint{p0.x + t * (ax + t * bx), p0.y + t * (ay + t * by)});
-        }
+        Steps(n, [&](double t) { return FlatPoint{p0.x + t * (ax + t * bx), p0.y + t * (ay + t * by)}; });
         sink.OnCurve(to);
     }
 
@@ -187,12 +200,10 @@ private:
         const double c2y = 3.0 * (p[0].y - 2.0 * p[1].y + p[2].y);
         const double c3x = p[3].x - p[0].x + 3.0 * (p[1].x - p[2].x);
         const double c3y = p[3].y - p[0].y + 3.0 * (p[1].y - p[2].y);
-        const double step = 1.0 / n;
-        for (int i = 1; i < n; ++i) {
-            const double t = i * step;
-            sink.Chord(FlatPoint{p[0].x + t * (c1x + t * (c2x + t * c3x)),
-                                 p[0].y + t * (c1y + t * (c2y + t * c3y))});
-        }
+        Steps(n, [&](double t) {
+            return FlatPoint{p[0].x + t * (c1x + t * (c2x + t * c3x)),
+                             p[0].y + t * (c1y + t * (c2y + t * c3y))};
+        });
         sink.OnCurve(to);
     }
 };

@@ -54,10 +54,13 @@ struct FlatSink {
 
 } // namespace
 
-void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out)
+void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out, int endHalvings)
 {
     if (!std::isfinite(tolerance) || !(tolerance > 0.0)) {
         throw std::invalid_argument("flattening tolerance must be finite and above 0");
+    }
+    if (endHalvings < 0) {
+        throw std::invalid_argument("flattening end halvings must not be negative");
     }
     out.points.clear();
     out.contourEnds.clear();
@@ -70,7 +73,7 @@ void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& o
     out.onCurve.reserve(static_cast<std::size_t>(outline.n_points) * 2);
     out.contourEnds.reserve(static_cast<std::size_t>(outline.n_contours));
     FlatSink sink{out};
-    Flattening::Walk<FlatSink>::Run(outline, tolerance, sink);
+    Flattening::Walk<FlatSink>::Run(outline, tolerance, sink, endHalvings);
 }
 
 } // namespace Velquin

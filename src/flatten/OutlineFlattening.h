@@ -37,11 +37,18 @@ struct FlatOutline {
 //   from its chord, bounded from the piece's own control points, stays
 //   within tolerance. Both ways round: every point of a chord is within
 //   tolerance of its curve piece too.
+// - endHalvings > 0: the first and the last step of every curve halved that
+//   many times more (chords 1/2, 1/4, ... of a step towards each end), also
+//   for a quadratic that one chord would do. Where two curves leave a point
+//   along one tangent (the tip of a thin spike), the chords of equal steps
+//   either side can cross where the curves do not, as far from the tip as
+//   a step reaches; ever shorter chords towards the ends keep that within
+//   the last of them.
 // - Throws std::invalid_argument for a tolerance that is not finite and
-//   positive, and std::runtime_error for an outline FreeType refuses to walk
+//   positive or a negative endHalvings, and std::runtime_error for an outline FreeType refuses to walk
 //   (contour ends out of order, a contour starting at a cubic control
 //   point); `out` is then unspecified.
-void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out);
+void FlattenOutline(const FT_Outline_& outline, double tolerance, FlatOutline& out, int endHalvings = 0);
 
 } // namespace Velquin
 

@@ -184,6 +184,36 @@ TEST(DistanceRasterTest, CancellingContoursLeaveNothingFilled)
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 1; }));
 }
 
+// The contours FilledBoundary marks for a finer flattening (sine 0 where
+// the flattening's error could hide a meeting): with the tolerance of the
+// field's flattening, 1/64 pixel, edges within two tolerances count as
+// touching.
+TEST(DistanceRasterTest, MarksWhereTheCurvesCouldMeet)
+{
+    struct Case {
+        const char* name;
+        std::vector<Contour> contours;
+        std::vector<double> sines;
+    };
+    const std::vector<Case> cases = {
+        // Short chords either side of a sharp tip: curves within the
+        // tolerance of them could cross beside it.
+        {"SpikeOfShortChords", {{{0, 0}, {0.1, 0.02}, {0.1, -0.02}}, Box(5, 5, 6, 6)}, {0.0, 1.0}},
+        // The same spike a hundred times longer: they could not.
+        {"SpikeOfLongChords", {{{0, 0}, {10, 2}, {10, -2}}}, {1.0}},
+        // Edges a hundredth of a pixel apart, one above the other, whose
+        // boxes do not overlap.
+        {"BoxesAHundredthApart", {Box(0, 0, 1, 1), Box(0, 1.01, 1, 2)}, {0.0, 0.0}},
+        {"BoxesATenthApart", {Box(0, 0, 1, 1), Box(0, 1.1, 1, 2)}, {1.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Velquin::BoundaryPiece> boundary;
+        std::vector<double> sines;
+        Velquin::FilledBoundary(Polygon(c.contours), boundary, &sines, 2.0 / 64.0);
+        EXPECT_EQ(sines, c.sines) << c.name;
+    }
+}
+
 // 4,096 holes, none touching another: each contour's side is decided once,
 // by the winding of the edges near it, so the work stays near linear.
 TEST(DistanceRasterTest, ManyHolesKeepTheirSigns)

@@ -48,6 +48,24 @@ inline double Px(FT_Pos v) { return static_cast<double>(v) / 64.0; }
 
 inline int Pieces(double length) { return 16 + static_cast<int>(std::ceil(length * 16.0)); }
 
+// The parameters at which a curve of n pieces is cut: k / n, and towards
+// either end the first and last piece halved again and again down to 1/4096
+// of it. Where two curves leave a point along one tangent (the tip of a
+// thin spike), chords of equal parameter steps have slopes that need not
+// keep the curves' order, so the chords could cross where the curves do not;
+// ever shorter chords towards the tip leave such a crossing too small for
+// the boundary's winding test to see.
+inline std::vector<double> CurveSteps(int n)
+{
+    constexpr int kHalvings = 12;
+    std::vector<double> steps;
+    for (int m = kHalvings; m >= 1; --m) steps.push_back(std::ldexp(1.0 / n, -m));
+    for (int k = 1; k < n; ++k) steps.push_back(static_cast<double>(k) / n);
+    for (int m = 1; m <= kHalvings; ++m) steps.push_back(1.0 - std::ldexp(1.0 / n, -m));
+    steps.push_back(1.0);
+    return steps;
+}
+
 inline DenseOutline Densify(FT_Outline& outline)
 {
     FT_Outline_Funcs funcs{};
@@ -69,8 +87,8 @@ inline DenseOutline Densify(FT_Outline& outline)
         auto* d = static_cast<DenseOutline*>(user);
         const double x0 = d->x, y0 = d->y, x1 = Px(c->x), y1 = Px(c->y), x2 = Px(to->x), y2 = Px(to->y);
         const int n = Pieces(std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x1, y2 - y1));
-        for (int k = 1; k <= n; ++k) {
-            const double t = static_cast<double>(k) / n, s = 1 - t;
+        for (const double t : CurveSteps(n)) {
+            const double s = 1 - t;
             d->To(s * s * x0 + 2 * s * t * x1 + t * t * x2, s * s * y0 + 2 * s * t * y1 + t * t * y2);
         }
         d->EndSegment();
@@ -82,8 +100,8 @@ inline DenseOutline Densify(FT_Outline& outline)
                      x3 = Px(to->x), y3 = Px(to->y);
         const int n = Pieces(std::hypot(x1 - x0, y1 - y0) + std::hypot(x2 - x1, y2 - y1) +
                              std::hypot(x3 - x2, y3 - y2));
-        for (int k = 1; k <= n; ++k) {
-            const double t = static_cast<double>(k) / n, s = 1 - t;
+        for (const double t : CurveSteps(n)) {
+            const double s = 1 - t;
             d->To(s * s * s * x0 + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x3,
                   s * s * s * y0 + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y3);
         }
@@ -96,7 +114,7 @@ inline DenseOutline Densify(FT_Outline& outline)
     return dense;
 }
 
-// Edges sorted into bands of one pixel by their y range, so that a winding
+// Edges sorted into bands of 1/8 pixel by their y range, so that a winding
 // number reads only the edges near its row.
 class WindingIndex {
 public:
@@ -108,18 +126,21 @@ public:
             low = std::min({low, e.ay, e.by});
             high = std::max({high, e.ay, e.by});
         }
-        bands.resize(edges.empty() ? 0 : static_cast<std::size_t>(high - low) + 2);
+        bands.resize(edges.empty() ? 0 : static_cast<std::size_t>((high - low) * kPerPixel) + 2);
         for (std::size_t k = 0; k < edges.size(); ++k) {
-            const auto first = static_cast<std::size_t>(std::min(edges[k].ay, edges[k].by) - low);
-            const auto last = static_cast<std::size_t>(std::max(edges[k].ay, edges[k].by) - low);
+            const auto first =
+                static_cast<std::size_t>((std::min(edges[k].ay, edges[k].by) - low) * kPerPixel);
+            const auto last =
+                static_cast<std::size_t>((std::max(edges[k].ay, edges[k].by) - low) * kPerPixel);
             for (std::size_t b = first; b <= last; ++b) bands[b].push_back(k);
         }
     }
     int At(double px, double py) const
     {
-        if (bands.empty() || py < low || py - low >= static_cast<double>(bands.size())) return 0;
+        const double band = (py - low) * kPerPixel;
+        if (bands.empty() || py < low || band >= static_cast<double>(bands.size())) return 0;
         int winding = 0;
-        for (std::size_t k : bands[static_cast<std::size_t>(py - low)]) {
+        for (std::size_t k : bands[static_cast<std::size_t>(band)]) {
             const Segment& e = edges[k];
             const double side = (e.bx - e.ax) * (py - e.ay) - (e.by - e.ay) * (px - e.ax);
             if (e.ay <= py && e.by > py && side > 0) ++winding;
@@ -129,6 +150,7 @@ public:
     }
 
 private:
+    static constexpr double kPerPixel = 8.0;
     const std::vector<Segment>& edges;
     double low;
     std::vector<std::vector<std::size_t>> bands;
@@ -140,6 +162,20 @@ inline double DistanceTo(const Segment& e, double px, double py)
     double t = ((px - e.ax) * dx + (py - e.ay) * dy) / (dx * dx + dy * dy);
     t = std::min(1.0, std::max(0.0, t));
     return std::hypot(px - e.ax - t * dx, py - e.ay - t * dy);
+}
+
+// Whether the chords cross or come within `distance` of each other.
+inline bool SegmentsWithin(const Segment& e, const Segment& f, double distance)
+{
+    auto side = [](const Segment& s, double x, double y) {
+        return (s.bx - s.ax) * (y - s.ay) - (s.by - s.ay) * (x - s.ax);
+    };
+    const double e1 = side(e, f.ax, f.ay), e2 = side(e, f.bx, f.by);
+    const double f1 = side(f, e.ax, e.ay), f2 = side(f, e.bx, e.by);
+    if (((e1 <= 0 && e2 >= 0) || (e1 >= 0 && e2 <= 0)) && ((f1 <= 0 && f2 >= 0) || (f1 >= 0 && f2 <= 0)))
+        return true;
+    return std::min({DistanceTo(e, f.ax, f.ay), DistanceTo(e, f.bx, f.by), DistanceTo(f, e.ax, e.ay),
+                     DistanceTo(f, e.bx, e.by)}) < distance;
 }
 
 struct Point { double x, y; };
@@ -188,19 +224,46 @@ inline std::vector<Point> CloseCorners(const DenseOutline& outline, double turn,
     return close;
 }
 
+// Per chord, whether another chord comes within `margin` of it (crossing it
+// or not), leaving out the chords it follows on from and leads on to.
+inline std::vector<char> ChordsNearOthers(const std::vector<Segment>& edges, double margin)
+{
+    std::vector<std::size_t> order(edges.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto left = [&](std::size_t k) { return std::min(edges[k].ax, edges[k].bx); };
+    std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) { return left(p) < left(q); });
+    std::vector<char> near(edges.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Segment& e = edges[order[i]];
+        const double right = std::max(e.ax, e.bx) + margin;
+        const double low = std::min(e.ay, e.by) - margin, high = std::max(e.ay, e.by) + margin;
+        for (std::size_t j = i + 1; j < order.size() && left(order[j]) <= right; ++j) {
+            const Segment& f = edges[order[j]];
+            if (std::max(f.ay, f.by) < low || std::min(f.ay, f.by) > high) continue;
+            if ((e.bx == f.ax && e.by == f.ay) || (f.bx == e.ax && f.by == e.ay)) continue;
+            if (SegmentsWithin(e, f, margin)) near[order[i]] = near[order[j]] = 1;
+        }
+    }
+    return near;
+}
+
 // The chords of the dense outline that bound its filled region (non-zero
 // winding on one side only), cut to half a pixel at most.
 inline std::vector<Segment> FilledBoundaryOf(const std::vector<Segment>& edges, const WindingIndex& winding)
 {
+    // Beside a chord that no other comes near, the winding is the same all
+    // along, so one test at its midpoint decides for all of it.
+    const std::vector<char> near = ChordsNearOthers(edges, 1e-5);
     std::vector<Segment> boundary;
-    for (const Segment& e : edges) {
+    for (std::size_t c = 0; c < edges.size(); ++c) {
+        const Segment& e = edges[c];
         // Tested in steps of 1/64 pixel, so that a chord crossing into
         // another contour is cut within 1/128 pixel of the crossing; runs
         // kept are then cut to half a pixel, so that each lies in the
         // cell of its midpoint.
         const double length = std::hypot(e.bx - e.ax, e.by - e.ay);
         const double nx = -(e.by - e.ay) / length * 1e-6, ny = (e.bx - e.ax) / length * 1e-6;
-        const int steps = static_cast<int>(std::ceil(length * 64.0));
+        const int steps = near[c] ? static_cast<int>(std::ceil(length * 64.0)) : 1;
         auto at = [&](double t, double& x, double& y) {
             x = e.ax + (e.bx - e.ax) * t;
             y = e.ay + (e.by - e.ay) * t;
@@ -258,11 +321,18 @@ inline FieldCheck CheckField(const std::vector<std::uint8_t>& pixels, int width,
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
             const double px = offsetX + i + 0.5, py = offsetY + j + 0.5;
+            // Ring by ring of cells around the pixel's own: a chord of a cell
+            // r rings out is at least r - 3/4 pixels away, so the search
+            // stops once that is beyond the nearest found.
             double nearest = 1e300;
-            for (int cj = std::max(0, j - reach); cj <= std::min(height - 1, j + reach); ++cj) {
-                for (int ci = std::max(0, i - reach); ci <= std::min(width - 1, i + reach); ++ci) {
-                    for (std::size_t k : cells[static_cast<std::size_t>(cj) * width + ci]) {
-                        nearest = std::min(nearest, DistanceTo(boundary[k], px, py));
+            for (int r = 0; r <= reach && r - 0.75 <= nearest; ++r) {
+                for (int cj = std::max(0, j - r); cj <= std::min(height - 1, j + r); ++cj) {
+                    const int step = (cj == j - r || cj == j + r) ? 1 : 2 * r;
+                    for (int ci = i - r; ci <= i + r; ci += step) {
+                        if (ci < 0 || ci >= width) continue;
+                        for (std::size_t k : cells[static_cast<std::size_t>(cj) * width + ci]) {
+                            nearest = std::min(nearest, DistanceTo(boundary[k], px, py));
+                        }
                     }
                 }
             }

@@ -59,6 +59,12 @@ TEST_P(ExactnessRegressionTest, WithinOneSixteenthPixel)
 #define VELQUIN_CASES(name, path, package, character)                                                  \
     GlyphCase{name "At48", path, package, character, 48}, GlyphCase{name "At480", path, package, character, 480}
 
+// The hieroglyph fonts draw many glyphs with the same strokes, so the same
+// outline turns up in several of them.
+#define VELQUIN_ANCIENT(font, character)                                                                 \
+    VELQUIN_CASES(#font #character, "/usr/share/fonts/truetype/ancient-scripts/" #font "_hint.ttf",       \
+                  "fonts-ancient-scripts", 0x##character)
+
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, ExactnessRegressionTest,
     ::testing::Values(
@@ -71,7 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         VELQUIN_CASES("AmiriBoldSlantedR", "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-BoldSlanted.ttf",
                       "fonts-hosny-amiri", U'r'),
         VELQUIN_CASES("AbydosHieroglyph", "/usr/share/fonts/truetype/ancient-scripts/AbydosR_hint.ttf",
-                      "fonts-ancient-scripts", 0x13167)),
+                      "fonts-ancient-scripts", 0x13167),
+        // Thin spikes whose two sides cross just beside the tip: a fold that
+        // the two chords meeting at the tip do not show.
+        VELQUIN_ANCIENT(AbydosR, 1355E), VELQUIN_ANCIENT(AbydosR, 13560), VELQUIN_ANCIENT(AbydosR, 1389E),
+        VELQUIN_ANCIENT(AbydosR, 13A19), VELQUIN_ANCIENT(AbydosR, 13AF3), VELQUIN_ANCIENT(AbydosR, 13BA8),
+        VELQUIN_ANCIENT(AbydosR, 13D2D), VELQUIN_ANCIENT(AbydosR, 13F7B), VELQUIN_ANCIENT(AbydosR, 13188),
+        VELQUIN_ANCIENT(AbydosR, 14B82), VELQUIN_ANCIENT(AbydosR, 14D0C), VELQUIN_ANCIENT(AbydosB, 1372A),
+        VELQUIN_ANCIENT(AbydosB, 130D8), VELQUIN_ANCIENT(AbydosB, 14D63), VELQUIN_ANCIENT(AegyptusR, F3163),
+        VELQUIN_ANCIENT(AegyptusR, F3165), VELQUIN_ANCIENT(AegyptusR, F34AB),
+        VELQUIN_ANCIENT(AegyptusR, F3622), VELQUIN_ANCIENT(AegyptusR, F3735),
+        VELQUIN_ANCIENT(AegyptusR, F37E9), VELQUIN_ANCIENT(AegyptusR, F3990),
+        VELQUIN_ANCIENT(AegyptusR, F3C3B), VELQUIN_ANCIENT(AegyptusR, 13188),
+        VELQUIN_ANCIENT(AegyptusR, F4413), VELQUIN_ANCIENT(AegyptusR, F463C),
+        VELQUIN_ANCIENT(AegyptusR, F47EA), VELQUIN_ANCIENT(AegyptusB, F331F),
+        VELQUIN_ANCIENT(AegyptusB, 130D8), VELQUIN_ANCIENT(AegyptusB, F4851),
+        VELQUIN_ANCIENT(Gardiner, 130D8),
+        // Thin spikes whose two sides leave the tip along one tangent and
+        // do not cross: chords of equal steps either side can cross beside
+        // the tip all the same, and the tip is thinner there than the
+        // offset a filled side used to be tested at.
+        VELQUIN_ANCIENT(AbydosR, 1347E), VELQUIN_ANCIENT(AegyptusR, F3052), VELQUIN_ANCIENT(Unidings, F7222),
+        VELQUIN_ANCIENT(Unidings, F7422)),
     [](const ::testing::TestParamInfo<GlyphCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -186,6 +186,53 @@ TEST(FlattenOutline, RejectsToleranceThatIsNotPositiveAndFinite)
     }
 }
 
+// With end halvings, a curve of n steps gets its first and last step cut
+// into 1/2, 1/4, ... of a step: every point on the curve at exactly those
+// parameters, also for a quadratic that one chord would do.
+TEST(FlattenOutline, EndHalvingsCutTheEndStepsFiner)
+{
+    struct Case {
+        const char* name;
+        std::vector<SourcePoint> points;
+        double tolerance;
+        int steps; // without halvings
+    };
+    const std::vector<Case> cases = {
+        {"QuadraticArc", {{0, 0, kOn}, {64, 128, kConic}, {128, 0, kOn}}, 1.0, 8},
+        {"QuadraticOfOneChord", {{0, 0, kOn}, {64, 128, kConic}, {128, 0, kOn}}, 64.0, 1},
+        {"CubicArc", {{0, 0, kOn}, {0, 128, kCubic}, {128, 128, kCubic}, {128, 0, kOn}}, 1.0, 10},
+    };
+    constexpr int kHalvings = 3;
+    for (const Case& c : cases) {
+        HandOutline hand(c.points, {static_cast<short>(c.points.size() - 1)});
+        const auto contours = CurveContours(hand.outline);
+        ASSERT_EQ(contours.size(), 1u);
+        const CurveSegment& curve = contours[0].segments[0];
+        std::vector<double> expected{0.0};
+        const double step = 1.0 / c.steps;
+        for (int m = kHalvings; m >= 1; --m) expected.push_back(std::ldexp(step, -m));
+        for (int k = 1; k < c.steps; ++k) expected.push_back(k * step);
+        for (int m = c.steps == 1 ? 2 : 1; m <= kHalvings; ++m)
+            expected.push_back(1.0 - std::ldexp(step, -m));
+        expected.push_back(1.0);
+        FlatOutline flat;
+        FlattenOutline(hand.outline, c.tolerance, flat, kHalvings);
+        // The closing line back to the start adds no point.
+        ASSERT_EQ(flat.points.size(), expected.size()) << c.name;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const XY exact = curve.At(expected[k]);
+            EXPECT_NEAR(flat.points[k].x, exact.x, 1e-9) << c.name << " point " << k;
+            EXPECT_NEAR(flat.points[k].y, exact.y, 1e-9) << c.name << " point " << k;
+            EXPECT_EQ(flat.onCurve[k], k == 0 || k + 1 == expected.size()) << c.name << " point " << k;
+        }
+        FlattenOutline(hand.outline, c.tolerance, flat);
+        EXPECT_EQ(flat.points.size(), static_cast<std::size_t>(c.steps) + 1) << c.name;
+    }
+    HandOutline hand(kCircle, {7});
+    FlatOutline flat;
+    EXPECT_THROW(FlattenOutline(hand.outline, 1.0, flat, -1), std::invalid_argument);
+}
+
 TEST(FlattenOutline, RejectsOutlinesFreeTypeCannotWalk)
 {
     FlatOutline flat;
