@@ -84,9 +84,12 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
 // channel distances put on the other side, or that the exact distance to
 // `pieces` puts there (a speck, a notch, a hole in a thin stroke), has its
 // pixels changed one at a time, each to its channels' median, halfway to it
-// or to the single-channel value, whichever keeps the bilinear median
-// nearest the exact distance at quarter-pixel points around the pixel, until
-// the cell is clear; a change is looked at again in the cells around it.
+// or to the single-channel value (or, where none of those clears the cell,
+// with the channel at the median moved to the pixel's least or greatest
+// channel: inside a sharp notch the single-channel values are wrong too),
+// whichever keeps the bilinear median nearest the exact distance at
+// quarter-pixel points around the pixel, until the cell is clear; a change
+// is looked at again in the cells around it.
 // `channels` holds 3 bytes a pixel, `flags` their ChannelFlags (kept so).
 // Throws std::bad_alloc.
 void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
