@@ -65,7 +65,10 @@ inline std::uint8_t ChannelFlags(const std::uint8_t* p, std::uint8_t single)
 // the encoding of the single-channel field: each channel the signed distance
 // to the nearest piece having its colour (ties between pieces at one point
 // go to the one the centre lies more squarely beside), positive on the
-// filled side, measured to the piece's line beyond an extended end. Pixels
+// filled side, measured to the piece's line beyond an extended end; squarely
+// beyond an extended end within 2 pixels, that line wins over a piece of the
+// other sign nearer by less than 1 % in squared distance (one across a
+// stroke or a gap, which would round the corner). Pixels
 // with no piece of a channel within the spread take that channel clamped, on
 // the side `inside` (one per pixel, the non-zero winding of its centre)
 // gives. The same pass writes the single-channel field of the pieces into
