@@ -400,8 +400,9 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
             bool found = false;
             // Second, only where no change of the first kind clears the
             // clash: one pixel's median moved to its least or greatest
-            // channel. Inside a sharp notch the single-channel values are
-            // wrong as well (they round it off), and only a channel moved
+            // channel, or a channel off the median mirrored. Inside a sharp
+            // notch or a thin stroke the single-channel values are wrong as
+            // well (they round it off or lose it), and only a channel moved
             // past them clears it.
             double base[4] = {-1.0, -1.0, -1.0, -1.0};
             for (int stage = 0; stage < 2 && !bestFixed; ++stage) {
@@ -410,7 +411,7 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
                     const std::size_t k = index(i + di, j + dj);
                     const std::uint8_t old[3] = {channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]};
                     const std::uint8_t med = static_cast<std::uint8_t>(Median(old[0], old[1], old[2]));
-                    std::uint8_t options[6][3];
+                    std::uint8_t options[9][3];
                     int optionCount = 0;
                     if (stage == 0) {
                         // Equalised to the median, halfway there (once: a
@@ -437,6 +438,17 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
                                 for (int n = 0; n < 3; ++n) option[n] = old[n];
                                 option[c] = to;
                             }
+                        }
+                        // Or a channel off the median mirrored about 128:
+                        // the pixel's median stays, and a channel measured
+                        // to the wrong one of two pieces of other signs
+                        // nearly as near (across a thin stroke) gets
+                        // about the other's distance.
+                        for (int c = 0; c < 3; ++c) {
+                            if (old[c] == med || old[c] == 128) continue;
+                            std::uint8_t* option = options[optionCount++];
+                            for (int n = 0; n < 3; ++n) option[n] = old[n];
+                            option[c] = static_cast<std::uint8_t>(256 - old[c]);
                         }
                     }
                     for (int o = 0; o < optionCount; ++o) {

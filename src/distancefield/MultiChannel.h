@@ -89,7 +89,8 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
 // pixels changed one at a time, each to its channels' median, halfway to it
 // or to the single-channel value (or, where none of those clears the cell,
 // with the channel at the median moved to the pixel's least or greatest
-// channel: inside a sharp notch the single-channel values are wrong too),
+// channel, or a channel off the median mirrored about 128: inside a sharp
+// notch or a thin stroke the single-channel values are wrong too),
 // whichever keeps the bilinear median nearest the exact distance at
 // quarter-pixel points around the pixel, until the cell is clear; a change
 // is looked at again in the cells around it.
