@@ -282,11 +282,13 @@ public:
     // outline, and sampled bilinearly and magnified keep corners sharp;
     // Mtsdf adds Sdf's field as the fourth channel. Null as above: a face
     // without outlines gives null from every distance-field call. Msdf and
-    // Mtsdf take up to about 90 bytes a pixel of working memory. Throws
+    // Mtsdf take about 56 bytes a pixel of working memory beside the
+    // outline's own (about 10 beyond 12 MB in fields of more than 2^18
+    // pixels). Throws
     // std::invalid_argument for a spread not in (0, 256] or a type that is
     // none of the three; std::length_error as above for Sdf, and for Msdf
-    // and Mtsdf for a field of more than PTRDIFF_MAX / 96 pixels (on a
-    // 32-bit build, about 22 million).
+    // and Mtsdf for a field of more than PTRDIFF_MAX / 64 pixels (on a
+    // 32-bit build, about 33 million).
     std::shared_ptr<VDistanceField> CreateGlyphDistanceField(unsigned int glyphIndex, float spread,
                                                              VDistanceFieldType type) const;
 

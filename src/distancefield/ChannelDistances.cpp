@@ -95,6 +95,62 @@ void Stamp(const ColouredPiece& piece, const DistanceGrid& grid, int bandFirst, 
     });
 }
 
+// Squarely beyond a run's end at a corner (the squared cosine to the
+// piece's line under kCornerSquareness), the run's line wins a channel from
+// a piece of the other sign that is nearer by less than the factor
+// kCornerTie: that piece lies across a stroke or a gap, and measured to it
+// the channel rounds the corner that the lines of the two runs crossing
+// there keep sharp. Looked at once every piece is stamped, against the
+// nearest pieces found.
+constexpr double kCornerTie = 1.01;
+constexpr double kCornerSquareness = 0.1;
+constexpr double kCornerReach = 2.0; // pixels
+
+void PreferCornerLines(const ColouredPiece& piece, const DistanceGrid& grid, int bandFirst, int bandRows,
+                       std::vector<Nearest>& nearest)
+{
+    const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (!(lengthSquared > 0.0)) return;
+    const double inverseLength = 1.0 / std::sqrt(lengthSquared);
+    const double fx = piece.fillLeft ? dx : -dx, fy = piece.fillLeft ? dy : -dy;
+    // Only pixels this near the corner shape the line there.
+    DistanceGrid reach = grid;
+    reach.spread = std::min(grid.spread, kCornerReach);
+    const double reachSquared = reach.spread * reach.spread;
+    for (int end = 0; end < 2; ++end) {
+        if (!(end == 0 ? piece.extendA : piece.extendB)) continue;
+        const double ex = (end == 0 ? piece.ax : piece.bx) - grid.originX;
+        const double ey = (end == 0 ? piece.ay : piece.by) - grid.originY;
+        // Beyond A is against the piece's direction, beyond B along it.
+        const double outward = end == 0 ? -1.0 : 1.0;
+        ForEachRowInReach(ex, ey, 0.0, 0.0, reach, bandFirst, bandRows, [&](int j, int firstColumn, int lastColumn) {
+            Nearest* row = nearest.data() + static_cast<std::size_t>(j - bandFirst) * grid.width * 3;
+            const double py = j + 0.5 - ey;
+            for (int i = firstColumn; i <= lastColumn; ++i) {
+                const double px = i + 0.5 - ex;
+                const double squared = px * px + py * py;
+                const double along = outward * (px * dx + py * dy);
+                if (!(along > 0.0) || squared > reachSquared ||
+                    along * along >= kCornerSquareness * lengthSquared * squared) {
+                    continue;
+                }
+                const float value = static_cast<float>((fx * py - fy * px) * inverseLength);
+                Nearest* cell = row + static_cast<std::size_t>(i) * 3;
+                for (unsigned c = 0; c < 3; ++c) {
+                    Nearest& n = cell[c];
+                    if (!(piece.channels & (1u << c)) || ToLine(n) || squared > n.squared * kCornerTie ||
+                        (value > 0.0f) == (n.value > 0.0f) || n.squareness > 1.5f) {
+                        continue;
+                    }
+                    n.value = value;
+                    n.squareness = static_cast<float>(along * along / (lengthSquared * squared));
+                }
+            }
+        });
+    }
+}
+
 } // namespace
 
 void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,
@@ -116,6 +172,9 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
         const std::size_t band = width * static_cast<std::size_t>(rows);
         nearest.assign(band * 3, Nearest{s * s, 2.0f, HUGE_VALF});
         for (const ColouredPiece& piece : pieces) Stamp(piece, grid, bandFirst, rows, nearest);
+        for (const ColouredPiece& piece : pieces) {
+            if (piece.extendA || piece.extendB) PreferCornerLines(piece, grid, bandFirst, rows, nearest);
+        }
         const std::size_t offset = width * static_cast<std::size_t>(bandFirst);
         for (std::size_t b = 0; b < band; ++b) {
             const std::size_t k = offset + b;

@@ -283,7 +283,9 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
     auto index = [&](int i, int j) { return static_cast<std::size_t>(j) * width + i; };
     // The exact distance on a lattice of quarter pixels, kept once asked.
     std::unordered_map<std::uint64_t, double> exactAt;
-    std::vector<char> halved(count, 0); // per pixel: once moved halfway to its median
+    // Per pixel: the changes made that are made only once.
+    constexpr unsigned char kHalved = 1, kShifted = 2;
+    std::vector<unsigned char> tried(count, 0);
     std::vector<char> cellAsked(count, 0); // per cell (by its bottom left pixel): an exact distance kept in it
     auto latticeKey = [](int a, int b) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32) | static_cast<std::uint32_t>(a);
@@ -396,24 +398,65 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
             std::uint8_t bestValue[3] = {0, 0, 0};
             int bestOption = 0;
             bool found = false;
-            for (int dj = 0; dj < 2; ++dj) {
-                for (int di = 0; di < 2; ++di) {
+            // Second, only where no change of the first kind clears the
+            // clash: one pixel's median moved to its least or greatest
+            // channel, or a channel off the median mirrored. Inside a sharp
+            // notch or a thin stroke the single-channel values are wrong as
+            // well (they round it off or lose it), and only a channel moved
+            // past them clears it.
+            double base[4] = {-1.0, -1.0, -1.0, -1.0};
+            for (int stage = 0; stage < 2 && !bestFixed; ++stage) {
+                for (int q = 0; q < 4; ++q) {
+                    const int di = q & 1, dj = q >> 1;
                     const std::size_t k = index(i + di, j + dj);
                     const std::uint8_t old[3] = {channels[3 * k], channels[3 * k + 1], channels[3 * k + 2]};
                     const std::uint8_t med = static_cast<std::uint8_t>(Median(old[0], old[1], old[2]));
-                    // Equalised to the median, halfway there (once: a
-                    // channel that overshoots a corner may only need
-                    // pulling in), or the single-channel value.
-                    std::uint8_t options[3][3] = {{med, med, med}, {med, med, med}, {single[k], single[k], single[k]}};
-                    for (int c = 0; c < 3; ++c) options[1][c] = static_cast<std::uint8_t>((old[c] + med + 1) / 2);
-                    double base = -1.0;
-                    for (int o = 0; o < 3; ++o) {
+                    std::uint8_t options[9][3];
+                    int optionCount = 0;
+                    if (stage == 0) {
+                        // Equalised to the median, halfway there (once: a
+                        // channel that overshoots a corner may only need
+                        // pulling in), or the single-channel value.
+                        for (int c = 0; c < 3; ++c) {
+                            options[0][c] = med;
+                            options[1][c] = static_cast<std::uint8_t>((old[c] + med + 1) / 2);
+                            options[2][c] = single[k];
+                        }
+                        optionCount = 3;
+                        if (tried[k] & kHalved) options[1][0] = old[0], options[1][1] = old[1], options[1][2] = old[2];
+                    } else if (!(tried[k] & kShifted)) {
+                        // Once: a channel at the median takes the least or
+                        // the greatest channel's value, on the single-
+                        // channel value's side.
+                        const std::uint8_t low = std::min({old[0], old[1], old[2]});
+                        const std::uint8_t high = std::max({old[0], old[1], old[2]});
+                        for (int c = 0; c < 3; ++c) {
+                            if (old[c] != med) continue;
+                            for (const std::uint8_t to : {low, high}) {
+                                if (to == med || (to > 128) != (single[k] > 128)) continue;
+                                std::uint8_t* option = options[optionCount++];
+                                for (int n = 0; n < 3; ++n) option[n] = old[n];
+                                option[c] = to;
+                            }
+                        }
+                        // Or a channel off the median mirrored about 128:
+                        // the pixel's median stays, and a channel measured
+                        // to the wrong one of two pieces of other signs
+                        // nearly as near (across a thin stroke) gets
+                        // about the other's distance.
+                        for (int c = 0; c < 3; ++c) {
+                            if (old[c] == med || old[c] == 128) continue;
+                            std::uint8_t* option = options[optionCount++];
+                            for (int n = 0; n < 3; ++n) option[n] = old[n];
+                            option[c] = static_cast<std::uint8_t>(256 - old[c]);
+                        }
+                    }
+                    for (int o = 0; o < optionCount; ++o) {
                         const std::uint8_t* value = options[o];
-                        if (o == 1 && halved[k]) continue;
                         if (old[0] == value[0] && old[1] == value[1] && old[2] == value[2]) continue;
-                        if (base < 0.0) base = around(i + di, j + dj);
+                        if (base[q] < 0.0) base[q] = around(i + di, j + dj);
                         set(k, value[0], value[1], value[2]);
-                        const double change = around(i + di, j + dj) - base;
+                        const double change = around(i + di, j + dj) - base[q];
                         const bool fixed = change <= kSlack && !clashes(i, j);
                         set(k, old[0], old[1], old[2]);
                         if (!fixed && !(change < -1e-9)) continue;
@@ -421,7 +464,7 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
                             bestChange = change;
                             bestFixed = fixed;
                             bestPixel = k;
-                            bestOption = o;
+                            bestOption = stage == 0 ? o : 3;
                             for (int c = 0; c < 3; ++c) bestValue[c] = value[c];
                             found = true;
                         }
@@ -430,7 +473,8 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
             }
             if (!found) return;
             set(bestPixel, bestValue[0], bestValue[1], bestValue[2]);
-            if (bestOption == 1) halved[bestPixel] = 1;
+            if (bestOption == 1) tried[bestPixel] |= kHalved;
+            if (bestOption == 3) tried[bestPixel] |= kShifted;
             corrected.push_back(bestPixel);
             if (bestFixed) return;
         }
@@ -446,8 +490,8 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         }
     }
     // A corrected pixel changes the cells around it: those are looked at
-    // again, until none changes (each pixel changes at most twice: to its
-    // median, then to the single-channel value).
+    // again, until none changes (each change of a pixel either makes the
+    // line strictly less off or is one of a few allowed once per pixel).
     for (std::size_t done = 0; done < corrected.size(); ++done) {
         const int i = static_cast<int>(corrected[done] % static_cast<std::size_t>(width));
         const int j = static_cast<int>(corrected[done] / static_cast<std::size_t>(width));

@@ -15,7 +15,7 @@ namespace Velquin {
 // Bytes a pixel of output and working memory together: a field of more
 // pixels than PTRDIFF_MAX / this could not be addressed.
 constexpr std::size_t kSingleChannelBytesPerPixel = 4;
-constexpr std::size_t kMultiChannelBytesPerPixel = 96;
+constexpr std::size_t kMultiChannelBytesPerPixel = 64;
 
 // Throws std::invalid_argument, naming the operation, for a spread (pixels)
 // that is not more than 0 and at most 256.
@@ -149,9 +149,13 @@ void InsideMask(const DistancePolygon& polygon, const DistanceGrid& grid, std::v
 // channelCount 3 gives the three coloured channels, 4 adds the field of
 // RasteriseDistanceField as the fourth; interleaved, grid.width *
 // grid.height * channelCount bytes, bottom row first, into `pixels`
-// (replaced). Working memory: about 90 bytes a pixel (the nearest piece of
-// each channel, kMultiChannelBytesPerPixel, with the output, bounds it). Throws
-// std::bad_alloc when memory runs out.
+// (replaced). Working memory, measured: about 56 bytes a pixel in a
+// field of up to 2^18 pixels (the nearest piece of each channel, 48 bytes a
+// pixel, is kept for bands of rows of at most that many pixels, or one row
+// where a row is longer), and about 8 bytes a pixel (10 for Mtsdf) beyond
+// those 12 MB in larger ones; kMultiChannelBytesPerPixel, with the output,
+// bounds it in every shape of field. Throws std::bad_alloc when memory runs
+// out.
 // From the boundary FilledBoundary gave for the polygon.
 void RasteriseMultiChannelField(const DistancePolygon& polygon, const std::vector<BoundaryPiece>& boundary,
                                 const DistanceGrid& grid, int channelCount, std::vector<std::uint8_t>& pixels);

@@ -65,7 +65,10 @@ inline std::uint8_t ChannelFlags(const std::uint8_t* p, std::uint8_t single)
 // the encoding of the single-channel field: each channel the signed distance
 // to the nearest piece having its colour (ties between pieces at one point
 // go to the one the centre lies more squarely beside), positive on the
-// filled side, measured to the piece's line beyond an extended end. Pixels
+// filled side, measured to the piece's line beyond an extended end; squarely
+// beyond an extended end within 2 pixels, that line wins over a piece of the
+// other sign nearer by less than 1 % in squared distance (one across a
+// stroke or a gap, which would round the corner). Pixels
 // with no piece of a channel within the spread take that channel clamped, on
 // the side `inside` (one per pixel, the non-zero winding of its centre)
 // gives. The same pass writes the single-channel field of the pieces into
@@ -84,9 +87,13 @@ void RasteriseChannels(const std::vector<ColouredPiece>& pieces, const DistanceG
 // channel distances put on the other side, or that the exact distance to
 // `pieces` puts there (a speck, a notch, a hole in a thin stroke), has its
 // pixels changed one at a time, each to its channels' median, halfway to it
-// or to the single-channel value, whichever keeps the bilinear median
-// nearest the exact distance at quarter-pixel points around the pixel, until
-// the cell is clear; a change is looked at again in the cells around it.
+// or to the single-channel value (or, where none of those clears the cell,
+// with the channel at the median moved to the pixel's least or greatest
+// channel, or a channel off the median mirrored about 128: inside a sharp
+// notch or a thin stroke the single-channel values are wrong too),
+// whichever keeps the bilinear median nearest the exact distance at
+// quarter-pixel points around the pixel, until the cell is clear; a change
+// is looked at again in the cells around it.
 // `channels` holds 3 bytes a pixel, `flags` their ChannelFlags (kept so).
 // Throws std::bad_alloc.
 void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid& grid,

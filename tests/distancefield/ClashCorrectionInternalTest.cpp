@@ -2,7 +2,8 @@
 // field of a clean outline is left as it is, and a clash put into it by hand
 // is removed without rounding the corners next to it, judged as a GPU shows
 // the field (each channel bilinear, the median against 128) against the
-// polygon's exact inside.
+// polygon's exact inside. And the channels beyond a corner, where a piece
+// across a gap is nearly as near as the corner.
 
 #include "distancefield/MultiChannel.h"
 
@@ -212,6 +213,57 @@ TEST_P(ClashCorrectionTest, NotchNearACornerGoesAndTheCornersStaySharp)
     const std::string where = WrongSides(field, shape.contour, 1.0 / 8.0, wrong);
     EXPECT_EQ(wrong, 0) << "wrong side at" << where;
 }
+
+// Beyond a corner, the channel of a run ending there against a piece of
+// another run, of the same channel, across a gap: pixel (9, 8), centre
+// (9.5, 8.5), lies squarely beyond the left end (9.8, 10) of a bar's top
+// edge (filled below, its line 1.5 pixels above the centre, the end 1.530
+// away) and left of it a vertical edge, filled on its left, `gap` pixels
+// away. Both have the red channel. Nearer by less than 1 % in squared
+// distance and of the other sign, the vertical edge leaves red to the top
+// edge's line (+1.5 pixels, the corner kept sharp); nearer by more, or of
+// the same sign, it takes red.
+struct CornerCase {
+    const char* name;
+    double gap;            // pixels from the centre to the vertical edge
+    bool filledAway;       // the vertical edge filled on the side away from the centre
+    double expectedRed;    // the red channel's distance (pixels)
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) { *out << c.name; }
+
+class CornerLineTest : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerLineTest, LineBeyondTheCornerWinsANearTieAcrossAGap)
+{
+    const CornerCase& c = GetParam();
+    DistanceGrid grid;
+    grid.width = 20;
+    grid.height = 16;
+    grid.spread = 4.0;
+    const double x = 9.5 - c.gap;
+    std::vector<Velquin::ColouredPiece> pieces = {
+        // The top edge, right to left (filled on its left: below), ending at
+        // the corner.
+        {16.0, 10.0, 9.8, 10.0, Velquin::kRed | Velquin::kBlue, false, true, true},
+        // The vertical edge, downwards: filled on its left is +x, towards
+        // the centre; upwards, away from it.
+        c.filledAway ? Velquin::ColouredPiece{x, 6.0, x, 11.0, Velquin::kRed | Velquin::kGreen, false, false, true}
+                     : Velquin::ColouredPiece{x, 11.0, x, 6.0, Velquin::kRed | Velquin::kGreen, false, false, true},
+    };
+    const std::vector<char> inside(static_cast<std::size_t>(grid.width) * grid.height, 0);
+    std::vector<std::uint8_t> single, channels, flags;
+    Velquin::RasteriseChannels(pieces, grid, inside, single, channels, flags);
+    const std::size_t k = 8 * 20 + 9;
+    const double red = (channels[3 * k] - 128.0) * grid.spread / 127.0;
+    EXPECT_NEAR(red, c.expectedRed, grid.spread / 127.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandBuilt, CornerLineTest,
+                         ::testing::Values(CornerCase{"NearTieAcrossAGap", 1.525, true, 1.5},
+                                           CornerCase{"ClearlyNearer", 1.45, true, -1.45},
+                                           CornerCase{"SameSign", 1.525, false, 1.525}),
+                         [](const ::testing::TestParamInfo<CornerCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(HandBuilt, ClashCorrectionTest, ::testing::ValuesIn(Shapes()),
                          [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
