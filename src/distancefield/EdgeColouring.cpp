@@ -352,15 +352,9 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
     return pairs;
 }
 
-// The pairs of runs whose pieces face each other, with the summed weights.
-std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
-NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& runOf)
+// Sums the weights of pairs of the same two runs.
+void MergePairs(std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
-    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
-    for (const PiecePair& pair : near) {
-        const std::size_t r = runOf[pair.a], s = runOf[pair.b];
-        if (r != s) pairs.push_back({{std::min(r, s), std::max(r, s)}, pair.weight});
-    }
     std::sort(pairs.begin(), pairs.end());
     std::size_t kept = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -371,6 +365,19 @@ NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& run
         }
     }
     pairs.resize(kept);
+}
+
+// The pairs of runs whose pieces face each other, with the summed weights,
+// sorted.
+std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
+NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& runOf)
+{
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
+    for (const PiecePair& pair : near) {
+        const std::size_t r = runOf[pair.a], s = runOf[pair.b];
+        if (r != s) pairs.push_back({{std::min(r, s), std::max(r, s)}, pair.weight});
+    }
+    MergePairs(pairs);
     return pairs;
 }
 
@@ -405,10 +412,76 @@ bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const 
     return cut;
 }
 
+// How far apart (pixels) the facing ends of two runs on one line may lie
+// for the pair to count as a stem's side broken by a thin stroke leaving it.
+constexpr double kStemGap = 2.0;
+
+// The weight, per pixel of that gap, of the two sides of the stroke being
+// alike, against their being near: where they face each other along more
+// than the root (a hairline), the near pair wins.
+constexpr double kStemWeight = 0.3;
+
+// Where a thin stroke leaves a stem (the arch of an 'h'), the stem's side
+// runs on above and below it in one line, two runs whose ends at the
+// stroke's root are concave corners. Beyond those ends each run measures
+// to its line, which cuts through the root and calls it outside. A channel
+// holding either line and not both sides of the stroke is then wrong in
+// the root; it stays inside only where the stroke's two sides have one
+// colour (so that two channels hold them both) and the stem's two runs
+// differ. Adds those pairs to `pairs` (summed weights of each pair of runs
+// once, a < b): the stem's runs to differ, the stroke's sides to be alike
+// (a negative weight). Measured on TeX Gyre Termes: with the stem's two
+// lines more than 0.1 px apart (the arches of 'n' and 'm'), or with no near
+// pair between the stroke's sides (a bar crossing a stem), the rule loses
+// more than it wins.
+void StemsLeft(const std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
+               std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
+{
+    auto unit = [](const ColouredPiece& p, double& x, double& y) {
+        x = p.bx - p.ax, y = p.by - p.ay;
+        const double length = std::sqrt(x * x + y * y);
+        if (!(length > 0.0)) return false;
+        x /= length, y /= length;
+        return true;
+    };
+    // Concave: the boundary turns clockwise there, away from the filled side.
+    auto concave = [](const ColouredPiece& u, const ColouredPiece& v) {
+        return (u.bx - u.ax) * (v.by - v.ay) - (u.by - u.ay) * (v.bx - v.ax) < 0.0;
+    };
+    const std::size_t n = runs.size(), known = pairs.size();
+    for (std::size_t below = 0; below < n; ++below) {
+        const Run& l = runs[below];
+        if (l.next == below) continue;
+        const ColouredPiece& end = pieces[l.first + l.count - 1];
+        double lx, ly;
+        if (!unit(end, lx, ly) || !concave(end, pieces[runs[l.next].first])) continue;
+        for (std::size_t above = 0; above < n; ++above) {
+            const Run& u = runs[above];
+            if (above == below || u.previous == above || u.previous == below || l.next == above) continue;
+            const ColouredPiece& start = pieces[u.first];
+            const double gx = start.ax - end.bx, gy = start.ay - end.by;
+            const double ahead = gx * lx + gy * ly, aside = gx * ly - gy * lx;
+            if (!(ahead > 0.0 && ahead < kStemGap && std::fabs(aside) < 0.05 * ahead + 0.02)) continue;
+            double ux, uy;
+            if (!unit(start, ux, uy) || ux * lx + uy * ly < 0.995) continue;
+            const std::size_t out = l.next, in = u.previous;
+            if (out == in || !concave(pieces[runs[in].first + runs[in].count - 1], start)) continue;
+            const std::pair<std::size_t, std::size_t> sides{std::min(out, in), std::max(out, in)};
+            const auto nearPair = std::lower_bound(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(known),
+                                                   std::make_pair(sides, -HUGE_VAL));
+            if (nearPair == pairs.begin() + static_cast<std::ptrdiff_t>(known) || nearPair->first != sides) continue;
+            pairs.push_back({{std::min(below, above), std::max(below, above)}, kStemWeight * ahead});
+            pairs.push_back({sides, -kStemWeight * ahead});
+        }
+    }
+    if (pairs.size() > known) MergePairs(pairs);
+}
+
 // Chooses the colours of the runs that are not fixed: runs meeting at a
 // corner always differ; among the colourings that keep that, one where the
 // pairs of runs near each other share a colour as little as their weights
-// allow.
+// allow (a negative weight: a pair that should be alike, differing as
+// little).
 void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
     const std::size_t n = runs.size();
@@ -428,14 +501,18 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     for (std::size_t k = 0; k < n; ++k) {
         if (runs[k].fixed) colour[k] = 3 + static_cast<int>(runs[k].channels); // never a free run's
     }
-    // The weight of the near runs that have colour c, for run k.
+    // Whether run `other`, already coloured, has colour c.
+    auto same = [&](std::size_t other, int c) {
+        return colour[other] == c || (colour[other] >= 3 && kColours[c] == runs[other].channels);
+    };
+    // The weight of the pairs run k breaks with colour c: near runs that
+    // have it, runs to be alike that have another.
     auto cost = [&](std::size_t k, int c) {
         double sum = 0.0;
         for (std::size_t e = start[k]; e < start[k + 1]; ++e) {
             const std::size_t other = near[e].first;
-            if (colour[other] == c || (colour[other] >= 3 && (kColours[c] == runs[other].channels))) {
-                sum += near[e].second;
-            }
+            const double w = near[e].second;
+            if (w > 0.0 ? same(other, c) : colour[other] >= 0 && !same(other, c)) sum += std::fabs(w);
         }
         return sum;
     };
@@ -466,10 +543,8 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     double bound = 0.0;
     for (const auto& pair : pairs) {
         const std::size_t a = pair.first.first, b = pair.first.second;
-        if (colour[a] == colour[b] || (colour[a] < 3 && colour[b] >= 3 && kColours[colour[a]] == runs[b].channels) ||
-            (colour[b] < 3 && colour[a] >= 3 && kColours[colour[b]] == runs[a].channels)) {
-            bound += pair.second;
-        }
+        const bool alike = colour[a] >= 3 ? colour[b] >= 3 ? colour[a] == colour[b] : same(a, colour[b]) : same(b, colour[a]);
+        if (alike == (pair.second > 0.0)) bound += std::fabs(pair.second);
     }
     std::vector<std::size_t> free;
     for (std::size_t k = 0; k < n; ++k) {
@@ -577,7 +652,9 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     number();
     const std::vector<PiecePair> near = NearPieces(out, runOf);
     if (CutFolds(runs, out, runOf, near)) number();
-    ChooseColours(runs, NearRuns(near, runOf));
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs = NearRuns(near, runOf);
+    StemsLeft(runs, out, pairs);
+    ChooseColours(runs, pairs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
     }

@@ -155,6 +155,54 @@ TEST(EdgeColouringTest, TightCurveIsSplitAtItsApex)
     EXPECT_EQ(changes, 1);
 }
 
+// A thin stroke leaving a stem, as an 'h' arch does: the stem's side runs on
+// in one line above and below the stroke's root, and beyond their ends at
+// the root each of those runs measures to that line, which calls the root
+// outside. The root stays inside only if the stroke's two sides share both
+// channels (two channels then hold them both) and the stem's two runs
+// differ, though the stroke's sides are near each other there.
+TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
+{
+    // The stem 3 px wide; the stroke's sides leave its right side 1.4 px
+    // apart and part as they rise to the right, in chords of half a pixel.
+    const Point below{3, 12}, above{3, 13.4}, lowEnd{10, 16}, highEnd{10, 19};
+    std::vector<Point> points{{0, 0}, {3, 0}, below};
+    std::vector<bool> smooth{false, false, false};
+    auto side = [&](const Point& from, const Point& to) {
+        for (int k = 1; k < 14; ++k) {
+            points.push_back({from.x + (to.x - from.x) * k / 14.0, from.y + (to.y - from.y) * k / 14.0});
+            smooth.push_back(true);
+        }
+        points.push_back(to);
+        smooth.push_back(false);
+    };
+    side(below, lowEnd);
+    points.push_back(highEnd);
+    smooth.push_back(false);
+    side(highEnd, above);
+    points.push_back({3, 20});
+    points.push_back({0, 20});
+    smooth.push_back(false);
+    smooth.push_back(false);
+    const std::vector<ColouredPiece> pieces = Coloured(Loop(points, smooth));
+    ASSERT_EQ(pieces.size(), points.size());
+    const ColouredPiece* stemBelow = StartingAt(pieces, 3, 0);
+    const ColouredPiece* stemAbove = StartingAt(pieces, above.x, above.y);
+    const ColouredPiece* underside = StartingAt(pieces, below.x, below.y);
+    const ColouredPiece* top = StartingAt(pieces, points[points.size() - 4].x, points[points.size() - 4].y);
+    ASSERT_NE(stemBelow, nullptr);
+    ASSERT_NE(stemAbove, nullptr);
+    ASSERT_NE(underside, nullptr);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->bx, above.x);
+    ASSERT_EQ(top->by, above.y);
+    // The two sides are near each other at the root.
+    EXPECT_LT(DistanceBetween(*underside, *top), 1.25);
+    EXPECT_EQ(underside->channels, top->channels);
+    EXPECT_NE(stemBelow->channels, stemAbove->channels);
+    EXPECT_TRUE(stemBelow->extendB && stemAbove->extendA);
+}
+
 // Two contours sharing an edge both bound the filled region there, so the
 // boundary holds that piece twice. The repeat is left out: chained as well,
 // it took the successor of the piece it repeats and left the loop open,
