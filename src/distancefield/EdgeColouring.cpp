@@ -38,9 +38,13 @@ double Turn(const ColouredPiece& u, const ColouredPiece& v)
 // pixels either side of a point has a radius under a pixel or so: the
 // distance to it grows as a cone about its centre, which the bilinear sample
 // cuts as it cuts a corner. Such a curve is split as a corner is, at the
-// point where it turns most.
-constexpr double kTightArc = 0.75;
-constexpr double kTightTurn = 0.9;
+// point where it turns most. Measured on TeX Gyre Termes (outline points
+// missed, glyphs off): 0.9 radians within 0.75 pixels, 1,991 and 36; 0.8
+// within 0.4 (a radius under a pixel), 1,791 and 35; the window wider or
+// narrower by 0.05 pixels, or the turn 0.05 radians either way, at best
+// as good.
+constexpr double kTightArc = 0.4;
+constexpr double kTightTurn = 0.8;
 
 // Per loop, the lengths and signed turns of its pieces and how tightly the
 // loop turns about each: kept between loops to spare their allocations.
