@@ -416,66 +416,68 @@ bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const 
     return cut;
 }
 
-// How far apart (pixels) the facing ends of two runs on one line may lie
-// for the pair to count as a stem's side broken by a thin stroke leaving it.
-constexpr double kStemGap = 2.0;
+// How near (pixels) a concave corner the far side of a stroke must come
+// for the corner to be that stroke's root, and the weight of the stroke's
+// two sides being alike there, against their being near.
+constexpr double kRootWidth = 2.0;
+constexpr double kRootWeight = 0.45;
 
-// The weight, per pixel of that gap, of the two sides of the stroke being
-// alike, against their being near: where they face each other along more
-// than the root (a hairline), the near pair wins.
-constexpr double kStemWeight = 0.3;
-
-// Where a thin stroke leaves a stem (the arch of an 'h'), the stem's side
-// runs on above and below it in one line, two runs whose ends at the
-// stroke's root are concave corners. Beyond those ends each run measures
-// to its line, which cuts through the root and calls it outside. A channel
-// holding either line and not both sides of the stroke is then wrong in
-// the root; it stays inside only where the stroke's two sides have one
-// colour (so that two channels hold them both) and the stem's two runs
-// differ. Adds those pairs to `pairs` (summed weights of each pair of runs
-// once, a < b): the stem's runs to differ, the stroke's sides to be alike
-// (a negative weight). Measured on TeX Gyre Termes: with the stem's two
-// lines more than 0.1 px apart (the arches of 'n' and 'm'), or with no near
-// pair between the stroke's sides (a bar crossing a stem), the rule loses
-// more than it wins.
-void StemsLeft(const std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
+// Where a stroke leaves a stem (the arch of an 'h', the bowl of a 'p' or a
+// 'd'), the stroke's side meets the stem's at a concave corner. Beyond the
+// corner each of the two runs measures to its line, which runs on into the
+// stroke's root and calls it outside. A channel holding that line and not
+// the stroke's far side is then wrong in the root; where the stroke's two
+// sides have one colour, the two channels that hold the line hold both of
+// them. So each run at a concave corner and each run near it (a pair in
+// `pairs`) that comes within kRootWidth of the corner on the stroke's side
+// of the other run's line are asked to be alike: a negative weight, once
+// per pair of runs, added to the sorted pairs (a < b, summed). Measured on
+// TeX Gyre Termes: outline points missed 1,791, with this 1,560; with the
+// weight added at each corner of a pair rather than once, 1,555 but a
+// stroke's neck ('g') kept in one colour and 0.31 px off.
+void KeepRoots(const std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
                std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
-    auto unit = [](const ColouredPiece& p, double& x, double& y) {
-        x = p.bx - p.ax, y = p.by - p.ay;
-        const double length = std::sqrt(x * x + y * y);
-        if (!(length > 0.0)) return false;
-        x /= length, y /= length;
-        return true;
+    const std::size_t known = pairs.size();
+    // The distance from (x, y) to the nearest piece of run r, and that point.
+    auto toRun = [&](double x, double y, const Run& r, double& nearX, double& nearY) {
+        double best = HUGE_VAL;
+        for (std::size_t i = r.first; i < r.first + r.count; ++i) {
+            const ColouredPiece& q = pieces[i];
+            const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
+            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+            const double qx = q.ax + t * dx, qy = q.ay + t * dy;
+            const double d = (x - qx) * (x - qx) + (y - qy) * (y - qy);
+            if (d < best) best = d, nearX = qx, nearY = qy;
+        }
+        return std::sqrt(best);
     };
-    // Concave: the boundary turns clockwise there, away from the filled side.
-    auto concave = [](const ColouredPiece& u, const ColouredPiece& v) {
-        return (u.bx - u.ax) * (v.by - v.ay) - (u.by - u.ay) * (v.bx - v.ax) < 0.0;
-    };
-    const std::size_t n = runs.size(), known = pairs.size();
-    for (std::size_t below = 0; below < n; ++below) {
-        const Run& l = runs[below];
-        if (l.next == below) continue;
-        const ColouredPiece& end = pieces[l.first + l.count - 1];
-        double lx, ly;
-        if (!unit(end, lx, ly) || !concave(end, pieces[runs[l.next].first])) continue;
-        for (std::size_t above = 0; above < n; ++above) {
-            const Run& u = runs[above];
-            if (above == below || u.previous == above || u.previous == below || l.next == above) continue;
-            const ColouredPiece& start = pieces[u.first];
-            const double gx = start.ax - end.bx, gy = start.ay - end.by;
-            const double ahead = gx * lx + gy * ly, aside = gx * ly - gy * lx;
-            if (!(ahead > 0.0 && ahead < kStemGap && std::fabs(aside) < 0.05 * ahead + 0.02)) continue;
-            double ux, uy;
-            if (!unit(start, ux, uy) || ux * lx + uy * ly < 0.995) continue;
-            const std::size_t out = l.next, in = u.previous;
-            if (out == in || !concave(pieces[runs[in].first + runs[in].count - 1], start)) continue;
-            const std::pair<std::size_t, std::size_t> sides{std::min(out, in), std::max(out, in)};
-            const auto nearPair = std::lower_bound(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(known),
-                                                   std::make_pair(sides, -HUGE_VAL));
-            if (nearPair == pairs.begin() + static_cast<std::ptrdiff_t>(known) || nearPair->first != sides) continue;
-            pairs.push_back({{std::min(below, above), std::max(below, above)}, kStemWeight * ahead});
-            pairs.push_back({sides, -kStemWeight * ahead});
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::size_t before = runs[k].previous;
+        if (before == k) continue;
+        const ColouredPiece& first = pieces[runs[k].first];
+        const ColouredPiece& last = pieces[runs[before].first + runs[before].count - 1];
+        const double ux = last.bx - last.ax, uy = last.by - last.ay, vx = first.bx - first.ax, vy = first.by - first.ay;
+        // Concave: the boundary turns clockwise, away from the filled side.
+        if (!(ux * vy - uy * vx < 0.0)) continue;
+        // The run before the corner against the line of the one after it,
+        // and the run after it against the line of the one before.
+        for (int which = 0; which < 2; ++which) {
+            const std::size_t side = which == 0 ? before : k, other = which == 0 ? k : before;
+            const double lx = which == 0 ? vx : ux, ly = which == 0 ? vy : uy;
+            for (std::size_t e = 0; e < known; ++e) {
+                const std::pair<std::size_t, std::size_t> runsOf = pairs[e].first;
+                if (!(pairs[e].second > 0.0) || (runsOf.first != side && runsOf.second != side)) continue;
+                const std::size_t far = runsOf.first == side ? runsOf.second : runsOf.first;
+                if (far == other) continue;
+                double nearX = 0.0, nearY = 0.0;
+                if (!(toRun(first.ax, first.ay, runs[far], nearX, nearY) < kRootWidth)) continue;
+                // On the stroke's side of the line: right of it.
+                if (!(lx * (nearY - first.ay) - ly * (nearX - first.ax) < 0.0)) continue;
+                bool added = false;
+                for (std::size_t z = known; z < pairs.size() && !added; ++z) added = pairs[z].first == runsOf;
+                if (!added) pairs.push_back({runsOf, -kRootWeight});
+            }
         }
     }
     if (pairs.size() > known) MergePairs(pairs);
@@ -657,7 +659,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     const std::vector<PiecePair> near = NearPieces(out, runOf);
     if (CutFolds(runs, out, runOf, near)) number();
     std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs = NearRuns(near, runOf);
-    StemsLeft(runs, out, pairs);
+    KeepRoots(runs, out, pairs);
     ChooseColours(runs, pairs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;

@@ -38,10 +38,11 @@ struct ColouredPiece {
 // back on themselves closer than about a pixel, and gives each run between
 // corners two channels: runs meeting at a corner share exactly one, and runs
 // facing each other across a thin stroke or gap share one as seldom as the
-// corners allow, except the two sides of a thin stroke leaving a stem,
-// which take one colour so that the stem's lines, extended across the
-// stroke's root, leave it inside (one corner alone, a teardrop, gives three
-// runs of set colours). `out` is replaced.
+// corners allow, except where a thin stroke leaves a stem at a concave
+// corner: its two sides take one colour as far as the corners allow, so
+// that the lines of the runs at the corner, extended into the stroke's
+// root, leave it inside (one corner alone, a teardrop, gives three runs of
+// set colours). `out` is replaced.
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
                     std::vector<ColouredPiece>& out);
 

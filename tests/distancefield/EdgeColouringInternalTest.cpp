@@ -157,10 +157,10 @@ TEST(EdgeColouringTest, TightCurveIsSplitAtItsApex)
 
 // A thin stroke leaving a stem, as an 'h' arch does: the stem's side runs on
 // in one line above and below the stroke's root, and beyond their ends at
-// the root each of those runs measures to that line, which calls the root
-// outside. The root stays inside only if the stroke's two sides share both
-// channels (two channels then hold them both) and the stem's two runs
-// differ, though the stroke's sides are near each other there.
+// the root's concave corners each of those runs measures to that line,
+// which calls the root outside. The root stays inside where the stroke's
+// two sides share both channels (two channels then hold them both beside
+// the line), though the sides are near each other there.
 TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
 {
     // The stem 3 px wide; the stroke's sides leave its right side 1.4 px
@@ -199,7 +199,6 @@ TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
     // The two sides are near each other at the root.
     EXPECT_LT(DistanceBetween(*underside, *top), 1.25);
     EXPECT_EQ(underside->channels, top->channels);
-    EXPECT_NE(stemBelow->channels, stemAbove->channels);
     EXPECT_TRUE(stemBelow->extendB && stemAbove->extendA);
 }
 
