@@ -46,10 +46,12 @@ double Turn(const ColouredPiece& u, const ColouredPiece& v)
 constexpr double kTightArc = 0.4;
 constexpr double kTightTurn = 0.8;
 
-// Per loop, the lengths and signed turns of its pieces and how tightly the
-// loop turns about each: kept between loops to spare their allocations.
+// Per loop, the lengths and signed turns of its pieces, how tightly the
+// loop turns about each, its corners and the lengths of the runs between
+// them: kept between loops to spare their allocations.
 struct LoopScratch {
-    std::vector<double> turn, length, signedTurn, tight;
+    std::vector<double> turn, length, signedTurn, tight, runLength;
+    std::vector<std::size_t> at;
 };
 
 // Marks in `corners` the tight curves of a loop of n pieces; scratch.turn[i]
@@ -110,6 +112,51 @@ void TightCurves(const ColouredPiece* loop, std::size_t n, LoopScratch& scratch,
             ++steps, ++k;
         }
         corners[most] = 1;
+    }
+}
+
+// A corner that turns less than kShallowTurn radians beside a run shorter
+// than kShortRun pixels is dropped, and the two runs it parted made one. The
+// short run's own colour put three colours within a cell or so of each
+// other, which three channels cannot hold there (the correction then falls
+// back to the rounded single-channel value), while a corner that shallow
+// rounds off little. Measured on TeX Gyre Termes: the corner where the '5'
+// flag's stem meets its bowl, and the top of the 't' (a tight curve's
+// split beside a chord's corner); outline points missed 1,560, with this
+// 1,367; turns of 0.2 change nothing, 0.8 rounds corners that need to stay.
+constexpr double kShallowTurn = 0.3;
+constexpr double kShortRun = 1.0;
+
+// Unmarks in `corners` those of a loop of n pieces that kShallowTurn and
+// kShortRun drop; turn[i] is the turn at the start of piece i. Loops of
+// fewer than three corners are left as they are.
+void DropShallowCorners(const ColouredPiece* loop, std::size_t n, const std::vector<double>& turn,
+                        LoopScratch& scratch, std::vector<char>& corners)
+{
+    std::vector<std::size_t>& at = scratch.at;
+    at.clear();
+    bool shallow = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!corners[i]) continue;
+        at.push_back(i);
+        shallow = shallow || std::fabs(turn[i]) < kShallowTurn;
+    }
+    const std::size_t count = at.size();
+    if (count < 3 || !shallow) return;
+    // The length of the run from corner at[r] to the next.
+    std::vector<double>& runLength = scratch.runLength;
+    runLength.assign(count, 0.0);
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t end = at[(r + 1) % count];
+        std::size_t i = at[r];
+        do {
+            runLength[r] += std::hypot(loop[i].bx - loop[i].ax, loop[i].by - loop[i].ay);
+            i = (i + 1) % n;
+        } while (i != end);
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        const double shorter = std::min(runLength[(r + count - 1) % count], runLength[r]);
+        if (std::fabs(turn[at[r]]) < kShallowTurn && shorter < kShortRun) corners[at[r]] = 0;
     }
 }
 
@@ -645,6 +692,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
             corners[i] = t > 2.0 * beside;
         }
         TightCurves(loop, n, scratch, corners);
+        DropShallowCorners(loop, n, turn, scratch, corners);
         if (!closed) corners[0] = 1;
         if (n == 1) corners[0] = 0;
         SplitLoop(out, from, corners, runs);

@@ -202,6 +202,29 @@ TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
     EXPECT_TRUE(stemBelow->extendB && stemAbove->extendA);
 }
 
+// A corner that turns little beside a piece shorter than a pixel is not
+// kept: the short piece's own colour would put three colours within a cell,
+// where a corner that shallow rounds off little.
+TEST(EdgeColouringTest, ShallowCornerBesideAShortRunIsDropped)
+{
+    // A square whose left side begins with a 0.4 px piece, turned 0.25 rad
+    // from the rest of the side.
+    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.1, 9.6}}));
+    ASSERT_EQ(pieces.size(), 5u);
+    const ColouredPiece* top = StartingAt(pieces, 10, 10);
+    const ColouredPiece* shortPiece = StartingAt(pieces, 0, 10);
+    const ColouredPiece* rest = StartingAt(pieces, 0.1, 9.6);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(shortPiece, nullptr);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(shortPiece->channels, rest->channels);
+    EXPECT_FALSE(shortPiece->extendB);
+    EXPECT_FALSE(rest->extendA);
+    // The sharp corner before the short piece stays.
+    EXPECT_NE(top->channels, shortPiece->channels);
+    EXPECT_TRUE(top->extendB && shortPiece->extendA);
+}
+
 // Two contours sharing an edge both bound the filled region there, so the
 // boundary holds that piece twice. The repeat is left out: chained as well,
 // it took the successor of the piece it repeats and left the loop open,
