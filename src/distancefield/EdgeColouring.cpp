@@ -637,6 +637,53 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     }
 }
 
+// A run shorter than kShortEdge pixels between two corners (the end of a
+// serif or of a spur) puts a third colour within a cell of its neighbours'
+// corners, which three channels cannot hold there. It takes the colour of
+// the neighbour it meets at the gentler corner, where that turns less than
+// kJoinTurn radians and the other neighbour's colour differs: the cell then
+// holds two colours, and the gentler corner, still extended on both sides,
+// keeps its shape. Not where the run faces another across a stroke or a
+// gap (a thin strip's point): its own colour keeps the two apart. Measured
+// (outline points missed): TeX Gyre Termes 1,367, with this 1,336; Inter
+// 128 and 110, its worst 0.234 px and 0.219; runs up to 1.2 px change
+// nothing, turns up to 1.2 radians lose on Termes.
+constexpr double kShortEdge = 1.4;
+constexpr double kJoinTurn = 1.1;
+
+void JoinShortRuns(std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
+                   const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
+{
+    // The colours as chosen, so that joins do not chain.
+    std::vector<unsigned> chosen(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) chosen[r] = runs[r].channels;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.fixed || run.previous == r || run.previous == run.next) continue;
+        double length = 0.0;
+        for (std::size_t i = run.first; i < run.first + run.count && length < kShortEdge; ++i) {
+            length += std::hypot(pieces[i].bx - pieces[i].ax, pieces[i].by - pieces[i].ay);
+        }
+        if (!(length < kShortEdge)) continue;
+        const Run& before = runs[run.previous];
+        const double turnA = Turn(pieces[before.first + before.count - 1], pieces[run.first]);
+        const double turnB = Turn(pieces[run.first + run.count - 1], pieces[runs[run.next].first]);
+        const std::size_t with = turnA < turnB ? run.previous : run.next;
+        const std::size_t other = turnA < turnB ? run.next : run.previous;
+        if (!(std::min(turnA, turnB) < kJoinTurn) || chosen[with] == chosen[other]) continue;
+        bool facing = false;
+        for (const auto& pair : pairs) {
+            const std::size_t a = pair.first.first, b = pair.first.second;
+            if (pair.second > 0.0 && (a == r || b == r) && a != run.previous && b != run.previous && a != run.next &&
+                b != run.next) {
+                facing = true;
+                break;
+            }
+        }
+        if (!facing) runs[r].channels = chosen[with];
+    }
+}
+
 } // namespace
 
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
@@ -709,6 +756,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs = NearRuns(near, runOf);
     KeepRoots(runs, out, pairs);
     ChooseColours(runs, pairs);
+    JoinShortRuns(runs, out, pairs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
     }

@@ -225,6 +225,27 @@ TEST(EdgeColouringTest, ShallowCornerBesideAShortRunIsDropped)
     EXPECT_TRUE(top->extendB && shortPiece->extendA);
 }
 
+// A run shorter than a pixel or so between two corners (a cut-off corner,
+// the end of a serif) would put a third colour beside its neighbours'
+// corners: it takes the colour of the neighbour it meets at the gentler
+// corner, which stays a corner (extended), and differs from the other.
+TEST(EdgeColouringTest, ShortRunTakesTheColourAcrossItsGentlerCorner)
+{
+    // A square with its top-left corner cut by a 1.28 px piece, which turns
+    // 0.67 rad from the top side and 0.90 rad into the left side.
+    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, {1, 10}, {0, 9.2}}));
+    ASSERT_EQ(pieces.size(), 5u);
+    const ColouredPiece* top = StartingAt(pieces, 10, 10);
+    const ColouredPiece* cut = StartingAt(pieces, 1, 10);
+    const ColouredPiece* left = StartingAt(pieces, 0, 9.2);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(cut->channels, top->channels);
+    EXPECT_EQ(Channels(cut->channels & left->channels), 1);
+    EXPECT_TRUE(top->extendB && cut->extendA && cut->extendB && left->extendA);
+}
+
 // Two contours sharing an edge both bound the filled region there, so the
 // boundary holds that piece twice. The repeat is left out: chained as well,
 // it took the successor of the piece it repeats and left the loop open,
