@@ -202,49 +202,49 @@ TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
     EXPECT_TRUE(stemBelow->extendB && stemAbove->extendA);
 }
 
-// A corner that turns little beside a piece shorter than a pixel is not
-// kept: the short piece's own colour would put three colours within a cell,
-// where a corner that shallow rounds off little.
-TEST(EdgeColouringTest, ShallowCornerBesideAShortRunIsDropped)
+// A square whose top-left corner is cut by one short piece, from `from` on
+// the top side's line to `to` on the left side's: the short piece's own
+// colour would put three colours within a cell or so. A corner that turns
+// little beside it is dropped (a corner that shallow rounds off little);
+// else the piece takes the colour of the side it meets at the gentler
+// corner, which stays a corner (extended on both sides).
+struct ShortPieceCase {
+    const char* name;
+    Point from, to;
+    bool cornerAtEnd; // the corner between the short piece and the left side stays
+    bool takesTop;    // the short piece has the top side's colour, else the left side's
+};
+
+void PrintTo(const ShortPieceCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortPieceColouringTest : public ::testing::TestWithParam<ShortPieceCase> {};
+
+TEST_P(ShortPieceColouringTest, ShortPieceSharesANeighboursColour)
 {
-    // A square whose left side begins with a 0.4 px piece, turned 0.25 rad
-    // from the rest of the side.
-    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.1, 9.6}}));
+    const ShortPieceCase& c = GetParam();
+    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, c.from, c.to}));
     ASSERT_EQ(pieces.size(), 5u);
     const ColouredPiece* top = StartingAt(pieces, 10, 10);
-    const ColouredPiece* shortPiece = StartingAt(pieces, 0, 10);
-    const ColouredPiece* rest = StartingAt(pieces, 0.1, 9.6);
-    ASSERT_NE(top, nullptr);
-    ASSERT_NE(shortPiece, nullptr);
-    ASSERT_NE(rest, nullptr);
-    EXPECT_EQ(shortPiece->channels, rest->channels);
-    EXPECT_FALSE(shortPiece->extendB);
-    EXPECT_FALSE(rest->extendA);
-    // The sharp corner before the short piece stays.
-    EXPECT_NE(top->channels, shortPiece->channels);
-    EXPECT_TRUE(top->extendB && shortPiece->extendA);
+    const ColouredPiece* cut = StartingAt(pieces, c.from.x, c.from.y);
+    const ColouredPiece* left = StartingAt(pieces, c.to.x, c.to.y);
+    ASSERT_TRUE(top != nullptr && cut != nullptr && left != nullptr);
+    const ColouredPiece* same = c.takesTop ? top : left;
+    const ColouredPiece* other = c.takesTop ? left : top;
+    EXPECT_EQ(cut->channels, same->channels);
+    EXPECT_EQ(Channels(cut->channels & other->channels), 1);
+    EXPECT_TRUE(top->extendB && cut->extendA);
+    EXPECT_EQ(cut->extendB, c.cornerAtEnd);
+    EXPECT_EQ(left->extendA, c.cornerAtEnd);
 }
 
-// A run shorter than a pixel or so between two corners (a cut-off corner,
-// the end of a serif) would put a third colour beside its neighbours'
-// corners: it takes the colour of the neighbour it meets at the gentler
-// corner, which stays a corner (extended), and differs from the other.
-TEST(EdgeColouringTest, ShortRunTakesTheColourAcrossItsGentlerCorner)
-{
-    // A square with its top-left corner cut by a 1.28 px piece, which turns
-    // 0.67 rad from the top side and 0.90 rad into the left side.
-    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, {1, 10}, {0, 9.2}}));
-    ASSERT_EQ(pieces.size(), 5u);
-    const ColouredPiece* top = StartingAt(pieces, 10, 10);
-    const ColouredPiece* cut = StartingAt(pieces, 1, 10);
-    const ColouredPiece* left = StartingAt(pieces, 0, 9.2);
-    ASSERT_NE(top, nullptr);
-    ASSERT_NE(cut, nullptr);
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(cut->channels, top->channels);
-    EXPECT_EQ(Channels(cut->channels & left->channels), 1);
-    EXPECT_TRUE(top->extendB && cut->extendA && cut->extendB && left->extendA);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Corners, ShortPieceColouringTest,
+    ::testing::Values(
+        // 0.41 px, turned 0.25 rad from the rest of the left side.
+        ShortPieceCase{"ShallowCornerDropped", {0, 10}, {0.1, 9.6}, false, false},
+        // 1.28 px, turned 0.67 rad from the top and 0.90 rad into the left.
+        ShortPieceCase{"TakesTheGentlerCornersSide", {1, 10}, {0, 9.2}, true, true}),
+    [](const ::testing::TestParamInfo<ShortPieceCase>& info) { return std::string(info.param.name); });
 
 // Two contours sharing an edge both bound the filled region there, so the
 // boundary holds that piece twice. The repeat is left out: chained as well,
