@@ -38,14 +38,20 @@ double Turn(const ColouredPiece& u, const ColouredPiece& v)
 // pixels either side of a point has a radius under a pixel or so: the
 // distance to it grows as a cone about its centre, which the bilinear sample
 // cuts as it cuts a corner. Such a curve is split as a corner is, at the
-// point where it turns most.
-constexpr double kTightArc = 0.75;
-constexpr double kTightTurn = 0.9;
+// point where it turns most. Measured on TeX Gyre Termes (outline points
+// missed, glyphs off): 0.9 radians within 0.75 pixels, 1,991 and 36; 0.8
+// within 0.4 (a radius under a pixel), 1,791 and 35; the window wider or
+// narrower by 0.05 pixels, or the turn 0.05 radians either way, at best
+// as good.
+constexpr double kTightArc = 0.4;
+constexpr double kTightTurn = 0.8;
 
-// Per loop, the lengths and signed turns of its pieces and how tightly the
-// loop turns about each: kept between loops to spare their allocations.
+// Per loop, the lengths and signed turns of its pieces, how tightly the
+// loop turns about each, its corners and the lengths of the runs between
+// them: kept between loops to spare their allocations.
 struct LoopScratch {
-    std::vector<double> turn, length, signedTurn, tight;
+    std::vector<double> turn, length, signedTurn, tight, runLength;
+    std::vector<std::size_t> at;
 };
 
 // Marks in `corners` the tight curves of a loop of n pieces; scratch.turn[i]
@@ -106,6 +112,51 @@ void TightCurves(const ColouredPiece* loop, std::size_t n, LoopScratch& scratch,
             ++steps, ++k;
         }
         corners[most] = 1;
+    }
+}
+
+// A corner that turns less than kShallowTurn radians beside a run shorter
+// than kShortRun pixels is dropped, and the two runs it parted made one. The
+// short run's own colour put three colours within a cell or so of each
+// other, which three channels cannot hold there (the correction then falls
+// back to the rounded single-channel value), while a corner that shallow
+// rounds off little. Measured on TeX Gyre Termes: the corner where the '5'
+// flag's stem meets its bowl, and the top of the 't' (a tight curve's
+// split beside a chord's corner); outline points missed 1,560, with this
+// 1,367; turns of 0.2 change nothing, 0.8 rounds corners that need to stay.
+constexpr double kShallowTurn = 0.3;
+constexpr double kShortRun = 1.0;
+
+// Unmarks in `corners` those of a loop of n pieces that kShallowTurn and
+// kShortRun drop; turn[i] is the turn at the start of piece i. Loops of
+// fewer than three corners are left as they are.
+void DropShallowCorners(const ColouredPiece* loop, std::size_t n, const std::vector<double>& turn,
+                        LoopScratch& scratch, std::vector<char>& corners)
+{
+    std::vector<std::size_t>& at = scratch.at;
+    at.clear();
+    bool shallow = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!corners[i]) continue;
+        at.push_back(i);
+        shallow = shallow || std::fabs(turn[i]) < kShallowTurn;
+    }
+    const std::size_t count = at.size();
+    if (count < 3 || !shallow) return;
+    // The length of the run from corner at[r] to the next.
+    std::vector<double>& runLength = scratch.runLength;
+    runLength.assign(count, 0.0);
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t end = at[(r + 1) % count];
+        std::size_t i = at[r];
+        do {
+            runLength[r] += std::hypot(loop[i].bx - loop[i].ax, loop[i].by - loop[i].ay);
+            i = (i + 1) % n;
+        } while (i != end);
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        const double shorter = std::min(runLength[(r + count - 1) % count], runLength[r]);
+        if (std::fabs(turn[at[r]]) < kShallowTurn && shorter < kShortRun) corners[at[r]] = 0;
     }
 }
 
@@ -352,15 +403,9 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
     return pairs;
 }
 
-// The pairs of runs whose pieces face each other, with the summed weights.
-std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
-NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& runOf)
+// Sums the weights of pairs of the same two runs.
+void MergePairs(std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
-    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
-    for (const PiecePair& pair : near) {
-        const std::size_t r = runOf[pair.a], s = runOf[pair.b];
-        if (r != s) pairs.push_back({{std::min(r, s), std::max(r, s)}, pair.weight});
-    }
     std::sort(pairs.begin(), pairs.end());
     std::size_t kept = 0;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -371,6 +416,19 @@ NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& run
         }
     }
     pairs.resize(kept);
+}
+
+// The pairs of runs whose pieces face each other, with the summed weights,
+// sorted.
+std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>
+NearRuns(const std::vector<PiecePair>& near, const std::vector<std::size_t>& runOf)
+{
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs;
+    for (const PiecePair& pair : near) {
+        const std::size_t r = runOf[pair.a], s = runOf[pair.b];
+        if (r != s) pairs.push_back({{std::min(r, s), std::max(r, s)}, pair.weight});
+    }
+    MergePairs(pairs);
     return pairs;
 }
 
@@ -405,10 +463,78 @@ bool CutFolds(std::vector<Run>& runs, std::vector<ColouredPiece>& pieces, const 
     return cut;
 }
 
+// How near (pixels) a concave corner the far side of a stroke must come
+// for the corner to be that stroke's root, and the weight of the stroke's
+// two sides being alike there, against their being near.
+constexpr double kRootWidth = 2.0;
+constexpr double kRootWeight = 0.45;
+
+// Where a stroke leaves a stem (the arch of an 'h', the bowl of a 'p' or a
+// 'd'), the stroke's side meets the stem's at a concave corner. Beyond the
+// corner each of the two runs measures to its line, which runs on into the
+// stroke's root and calls it outside. A channel holding that line and not
+// the stroke's far side is then wrong in the root; where the stroke's two
+// sides have one colour, the two channels that hold the line hold both of
+// them. So each run at a concave corner and each run near it (a pair in
+// `pairs`) that comes within kRootWidth of the corner on the stroke's side
+// of the other run's line are asked to be alike: a negative weight, once
+// per pair of runs, added to the sorted pairs (a < b, summed). Measured on
+// TeX Gyre Termes: outline points missed 1,791, with this 1,560; with the
+// weight added at each corner of a pair rather than once, 1,555 but a
+// stroke's neck ('g') kept in one colour and 0.31 px off.
+void KeepRoots(const std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
+               std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
+{
+    const std::size_t known = pairs.size();
+    // The distance from (x, y) to the nearest piece of run r, and that point.
+    auto toRun = [&](double x, double y, const Run& r, double& nearX, double& nearY) {
+        double best = HUGE_VAL;
+        for (std::size_t i = r.first; i < r.first + r.count; ++i) {
+            const ColouredPiece& q = pieces[i];
+            const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
+            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+            const double qx = q.ax + t * dx, qy = q.ay + t * dy;
+            const double d = (x - qx) * (x - qx) + (y - qy) * (y - qy);
+            if (d < best) best = d, nearX = qx, nearY = qy;
+        }
+        return std::sqrt(best);
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::size_t before = runs[k].previous;
+        if (before == k) continue;
+        const ColouredPiece& first = pieces[runs[k].first];
+        const ColouredPiece& last = pieces[runs[before].first + runs[before].count - 1];
+        const double ux = last.bx - last.ax, uy = last.by - last.ay, vx = first.bx - first.ax, vy = first.by - first.ay;
+        // Concave: the boundary turns clockwise, away from the filled side.
+        if (!(ux * vy - uy * vx < 0.0)) continue;
+        // The run before the corner against the line of the one after it,
+        // and the run after it against the line of the one before.
+        for (int which = 0; which < 2; ++which) {
+            const std::size_t side = which == 0 ? before : k, other = which == 0 ? k : before;
+            const double lx = which == 0 ? vx : ux, ly = which == 0 ? vy : uy;
+            for (std::size_t e = 0; e < known; ++e) {
+                const std::pair<std::size_t, std::size_t> runsOf = pairs[e].first;
+                if (!(pairs[e].second > 0.0) || (runsOf.first != side && runsOf.second != side)) continue;
+                const std::size_t far = runsOf.first == side ? runsOf.second : runsOf.first;
+                if (far == other) continue;
+                double nearX = 0.0, nearY = 0.0;
+                if (!(toRun(first.ax, first.ay, runs[far], nearX, nearY) < kRootWidth)) continue;
+                // On the stroke's side of the line: right of it.
+                if (!(lx * (nearY - first.ay) - ly * (nearX - first.ax) < 0.0)) continue;
+                bool added = false;
+                for (std::size_t z = known; z < pairs.size() && !added; ++z) added = pairs[z].first == runsOf;
+                if (!added) pairs.push_back({runsOf, -kRootWeight});
+            }
+        }
+    }
+    if (pairs.size() > known) MergePairs(pairs);
+}
+
 // Chooses the colours of the runs that are not fixed: runs meeting at a
 // corner always differ; among the colourings that keep that, one where the
 // pairs of runs near each other share a colour as little as their weights
-// allow.
+// allow (a negative weight: a pair that should be alike, differing as
+// little).
 void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
     const std::size_t n = runs.size();
@@ -428,14 +554,18 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     for (std::size_t k = 0; k < n; ++k) {
         if (runs[k].fixed) colour[k] = 3 + static_cast<int>(runs[k].channels); // never a free run's
     }
-    // The weight of the near runs that have colour c, for run k.
+    // Whether run `other`, already coloured, has colour c.
+    auto same = [&](std::size_t other, int c) {
+        return colour[other] == c || (colour[other] >= 3 && kColours[c] == runs[other].channels);
+    };
+    // The weight of the pairs run k breaks with colour c: near runs that
+    // have it, runs to be alike that have another.
     auto cost = [&](std::size_t k, int c) {
         double sum = 0.0;
         for (std::size_t e = start[k]; e < start[k + 1]; ++e) {
             const std::size_t other = near[e].first;
-            if (colour[other] == c || (colour[other] >= 3 && (kColours[c] == runs[other].channels))) {
-                sum += near[e].second;
-            }
+            const double w = near[e].second;
+            if (w > 0.0 ? same(other, c) : colour[other] >= 0 && !same(other, c)) sum += std::fabs(w);
         }
         return sum;
     };
@@ -466,10 +596,8 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     double bound = 0.0;
     for (const auto& pair : pairs) {
         const std::size_t a = pair.first.first, b = pair.first.second;
-        if (colour[a] == colour[b] || (colour[a] < 3 && colour[b] >= 3 && kColours[colour[a]] == runs[b].channels) ||
-            (colour[b] < 3 && colour[a] >= 3 && kColours[colour[b]] == runs[a].channels)) {
-            bound += pair.second;
-        }
+        const bool alike = colour[a] >= 3 ? colour[b] >= 3 ? colour[a] == colour[b] : same(a, colour[b]) : same(b, colour[a]);
+        if (alike == (pair.second > 0.0)) bound += std::fabs(pair.second);
     }
     std::vector<std::size_t> free;
     for (std::size_t k = 0; k < n; ++k) {
@@ -506,6 +634,53 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     colour = chosen;
     for (std::size_t k = 0; k < n; ++k) {
         if (!runs[k].fixed) runs[k].channels = kColours[colour[k]];
+    }
+}
+
+// A run shorter than kShortEdge pixels between two corners (the end of a
+// serif or of a spur) puts a third colour within a cell of its neighbours'
+// corners, which three channels cannot hold there. It takes the colour of
+// the neighbour it meets at the gentler corner, where that turns less than
+// kJoinTurn radians and the other neighbour's colour differs: the cell then
+// holds two colours, and the gentler corner, still extended on both sides,
+// keeps its shape. Not where the run faces another across a stroke or a
+// gap (a thin strip's point): its own colour keeps the two apart. Measured
+// (outline points missed): TeX Gyre Termes 1,367, with this 1,336; Inter
+// 128 and 110, its worst 0.234 px and 0.219; runs up to 1.2 px change
+// nothing, turns up to 1.2 radians lose on Termes.
+constexpr double kShortEdge = 1.4;
+constexpr double kJoinTurn = 1.1;
+
+void JoinShortRuns(std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
+                   const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
+{
+    // The colours as chosen, so that joins do not chain.
+    std::vector<unsigned> chosen(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) chosen[r] = runs[r].channels;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.fixed || run.previous == r || run.previous == run.next) continue;
+        double length = 0.0;
+        for (std::size_t i = run.first; i < run.first + run.count && length < kShortEdge; ++i) {
+            length += std::hypot(pieces[i].bx - pieces[i].ax, pieces[i].by - pieces[i].ay);
+        }
+        if (!(length < kShortEdge)) continue;
+        const Run& before = runs[run.previous];
+        const double turnA = Turn(pieces[before.first + before.count - 1], pieces[run.first]);
+        const double turnB = Turn(pieces[run.first + run.count - 1], pieces[runs[run.next].first]);
+        const std::size_t with = turnA < turnB ? run.previous : run.next;
+        const std::size_t other = turnA < turnB ? run.next : run.previous;
+        if (!(std::min(turnA, turnB) < kJoinTurn) || chosen[with] == chosen[other]) continue;
+        bool facing = false;
+        for (const auto& pair : pairs) {
+            const std::size_t a = pair.first.first, b = pair.first.second;
+            if (pair.second > 0.0 && (a == r || b == r) && a != run.previous && b != run.previous && a != run.next &&
+                b != run.next) {
+                facing = true;
+                break;
+            }
+        }
+        if (!facing) runs[r].channels = chosen[with];
     }
 }
 
@@ -564,6 +739,7 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
             corners[i] = t > 2.0 * beside;
         }
         TightCurves(loop, n, scratch, corners);
+        DropShallowCorners(loop, n, turn, scratch, corners);
         if (!closed) corners[0] = 1;
         if (n == 1) corners[0] = 0;
         SplitLoop(out, from, corners, runs);
@@ -577,7 +753,10 @@ void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinToler
     number();
     const std::vector<PiecePair> near = NearPieces(out, runOf);
     if (CutFolds(runs, out, runOf, near)) number();
-    ChooseColours(runs, NearRuns(near, runOf));
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>> pairs = NearRuns(near, runOf);
+    KeepRoots(runs, out, pairs);
+    ChooseColours(runs, pairs);
+    JoinShortRuns(runs, out, pairs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (std::size_t i = runs[r].first; i < runs[r].first + runs[r].count; ++i) out[i].channels = runs[r].channels;
     }

@@ -30,16 +30,21 @@ struct ColouredPiece {
     bool fillLeft;
 };
 
-// Chains the boundary pieces into closed loops (a piece's end meets the
-// next one's start within joinTolerance pixels; a piece that repeats another
+// Chains the boundary pieces into closed loops (a piece's end meets the next
+// one's start within joinTolerance pixels; a piece that repeats another
 // exactly may be left out of `out`, as it adds nothing to any distance),
 // finds the corners (joints where the direction turns sharply, and points
-// where a curve turns as sharply within a pixel), cuts the runs that fold
-// back on themselves closer than about a pixel, and gives each run between
-// corners two channels: runs meeting at a corner share exactly one, and runs
-// facing each other across a thin stroke or gap share one as seldom as the
-// corners allow (one corner alone, a teardrop, gives three runs of set
-// colours). `out` is replaced.
+// where a curve turns as sharply within a pixel, but not a shallow corner
+// beside a run shorter than a pixel), cuts the runs that fold back on
+// themselves closer than about a pixel, and gives each run between corners
+// two channels: runs meeting at a corner share exactly one (but for a run
+// about a pixel long, which takes its neighbour's across the gentler corner,
+// so that no cell holds three colours), and runs facing each other across a
+// thin stroke or gap share one as seldom as the corners allow, except where
+// a thin stroke leaves a stem at a concave corner: its two sides take one
+// colour as far as the corners allow, so that the lines of the runs at the
+// corner, extended into the stroke's root, leave it inside (one corner
+// alone, a teardrop, gives three runs of set colours). `out` is replaced.
 void ColourBoundary(const std::vector<BoundaryPiece>& boundary, double joinTolerance,
                     std::vector<ColouredPiece>& out);
 

@@ -155,6 +155,97 @@ TEST(EdgeColouringTest, TightCurveIsSplitAtItsApex)
     EXPECT_EQ(changes, 1);
 }
 
+// A thin stroke leaving a stem, as an 'h' arch does: the stem's side runs on
+// in one line above and below the stroke's root, and beyond their ends at
+// the root's concave corners each of those runs measures to that line,
+// which calls the root outside. The root stays inside where the stroke's
+// two sides share both channels (two channels then hold them both beside
+// the line), though the sides are near each other there.
+TEST(EdgeColouringTest, ThinStrokeLeavingAStemKeepsItsRoot)
+{
+    // The stem 3 px wide; the stroke's sides leave its right side 1.4 px
+    // apart and part as they rise to the right, in chords of half a pixel.
+    const Point below{3, 12}, above{3, 13.4}, lowEnd{10, 16}, highEnd{10, 19};
+    std::vector<Point> points{{0, 0}, {3, 0}, below};
+    std::vector<bool> smooth{false, false, false};
+    auto side = [&](const Point& from, const Point& to) {
+        for (int k = 1; k < 14; ++k) {
+            points.push_back({from.x + (to.x - from.x) * k / 14.0, from.y + (to.y - from.y) * k / 14.0});
+            smooth.push_back(true);
+        }
+        points.push_back(to);
+        smooth.push_back(false);
+    };
+    side(below, lowEnd);
+    points.push_back(highEnd);
+    smooth.push_back(false);
+    side(highEnd, above);
+    points.push_back({3, 20});
+    points.push_back({0, 20});
+    smooth.push_back(false);
+    smooth.push_back(false);
+    const std::vector<ColouredPiece> pieces = Coloured(Loop(points, smooth));
+    ASSERT_EQ(pieces.size(), points.size());
+    const ColouredPiece* stemBelow = StartingAt(pieces, 3, 0);
+    const ColouredPiece* stemAbove = StartingAt(pieces, above.x, above.y);
+    const ColouredPiece* underside = StartingAt(pieces, below.x, below.y);
+    const ColouredPiece* top = StartingAt(pieces, points[points.size() - 4].x, points[points.size() - 4].y);
+    ASSERT_NE(stemBelow, nullptr);
+    ASSERT_NE(stemAbove, nullptr);
+    ASSERT_NE(underside, nullptr);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->bx, above.x);
+    ASSERT_EQ(top->by, above.y);
+    // The two sides are near each other at the root.
+    EXPECT_LT(DistanceBetween(*underside, *top), 1.25);
+    EXPECT_EQ(underside->channels, top->channels);
+    EXPECT_TRUE(stemBelow->extendB && stemAbove->extendA);
+}
+
+// A square whose top-left corner is cut by one short piece, from `from` on
+// the top side's line to `to` on the left side's: the short piece's own
+// colour would put three colours within a cell or so. A corner that turns
+// little beside it is dropped (a corner that shallow rounds off little);
+// else the piece takes the colour of the side it meets at the gentler
+// corner, which stays a corner (extended on both sides).
+struct ShortPieceCase {
+    const char* name;
+    Point from, to;
+    bool cornerAtEnd; // the corner between the short piece and the left side stays
+    bool takesTop;    // the short piece has the top side's colour, else the left side's
+};
+
+void PrintTo(const ShortPieceCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortPieceColouringTest : public ::testing::TestWithParam<ShortPieceCase> {};
+
+TEST_P(ShortPieceColouringTest, ShortPieceSharesANeighboursColour)
+{
+    const ShortPieceCase& c = GetParam();
+    const std::vector<ColouredPiece> pieces = Coloured(Loop({{0, 0}, {10, 0}, {10, 10}, c.from, c.to}));
+    ASSERT_EQ(pieces.size(), 5u);
+    const ColouredPiece* top = StartingAt(pieces, 10, 10);
+    const ColouredPiece* cut = StartingAt(pieces, c.from.x, c.from.y);
+    const ColouredPiece* left = StartingAt(pieces, c.to.x, c.to.y);
+    ASSERT_TRUE(top != nullptr && cut != nullptr && left != nullptr);
+    const ColouredPiece* same = c.takesTop ? top : left;
+    const ColouredPiece* other = c.takesTop ? left : top;
+    EXPECT_EQ(cut->channels, same->channels);
+    EXPECT_EQ(Channels(cut->channels & other->channels), 1);
+    EXPECT_TRUE(top->extendB && cut->extendA);
+    EXPECT_EQ(cut->extendB, c.cornerAtEnd);
+    EXPECT_EQ(left->extendA, c.cornerAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, ShortPieceColouringTest,
+    ::testing::Values(
+        // 0.41 px, turned 0.25 rad from the rest of the left side.
+        ShortPieceCase{"ShallowCornerDropped", {0, 10}, {0.1, 9.6}, false, false},
+        // 1.28 px, turned 0.67 rad from the top and 0.90 rad into the left.
+        ShortPieceCase{"TakesTheGentlerCornersSide", {1, 10}, {0, 9.2}, true, true}),
+    [](const ::testing::TestParamInfo<ShortPieceCase>& info) { return std::string(info.param.name); });
+
 // Two contours sharing an edge both bound the filled region there, so the
 // boundary holds that piece twice. The repeat is left out: chained as well,
 // it took the successor of the piece it repeats and left the loop open,
