@@ -40,12 +40,14 @@ constexpr double kCornerTurn = 0.14;      // radians, as the colouring's
 constexpr double kShortEdge = 1.0;        // pixels
 constexpr double kExemptRadius = 1.5;     // pixels around each of its corners
 
-// For the diagnostic print only (the assertions keep the exemption above):
-// the points of the outline where the filled region or a gap is thinner
-// than kThin across, measured along the outline's normal at three points
-// half a pixel apart that must agree within kThinAgree (so that the two
-// sides run about parallel, as a stroke's do, and a corner is not counted),
-// and the line and outline within kThinRadius of them.
+// Sub-pixel features, exempt too: the points of the outline where the
+// filled region or a gap is thinner than kThin across (a hairline, the
+// notches where the arms of an asterisk meet, the tip of a comma), measured
+// along the outline's normal at three points half a pixel apart that must
+// agree within kThinAgree (so that the two sides run about parallel, as a
+// stroke's do, and a corner is not counted), and the line and outline within
+// kThinRadius of them. Across such a place the field's pixels straddle both
+// sides, and their distances cannot tell one side's edge from the other's.
 constexpr double kThin = 1.0;         // pixels
 constexpr double kThinAgree = 0.5;    // pixels
 constexpr double kThinRadius = 1.0;   // pixels
@@ -225,9 +227,14 @@ LevelLineError MeasureLevelLine(const Velquin::VDistanceField& field, const std:
     return error;
 }
 
+// What each font reaches, held so that it cannot slip back: the number of
+// glyphs whose level line strays beyond 1/8 pixel somewhere outside the
+// exemptions, and how far it strays at worst.
 struct FontCase {
     const char* name;
     const char* path;
+    int glyphsOff;
+    double worst; // pixels
 };
 
 void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
@@ -247,9 +254,7 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
     double worstMulti = 0.0, worstSingle = 0.0;
     int missesMulti = 0, missesSingle = 0, glyphsOff = 0;
     const bool show = std::getenv("VELQUIN_SHOW_LEVEL_LINE") != nullptr;
-    double worstThin = 0.0;
-    int missesThin = 0, glyphsOffThin = 0;
-    std::size_t exemptCorners = 0;
+    std::size_t exemptCorners = 0, exemptThin = 0;
     for (wchar_t character = 33; character < 127; ++character) {
         SCOPED_TRACE(std::string("character '") + static_cast<char>(character) + "'");
         const FT_UInt glyph = FT_Get_Char_Index(reference.face, static_cast<FT_ULong>(character));
@@ -281,20 +286,15 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
         EXPECT_EQ(wrongSigns, 0);
 
         const std::vector<VelquinTest::Point> exempt = VelquinTest::CloseCorners(dense, kCornerTurn, kShortEdge);
+        const std::vector<VelquinTest::Point> thin = ThinPlaces(boundary, winding);
         exemptCorners += exempt.size();
-        const LevelLineError m = MeasureLevelLine(*multi, boundary, exempt);
-        const LevelLineError s = MeasureLevelLine(*single, boundary, exempt);
+        exemptThin += thin.size();
+        const LevelLineError m = MeasureLevelLine(*multi, boundary, exempt, thin);
+        const LevelLineError s = MeasureLevelLine(*single, boundary, exempt, thin);
         worstMulti = std::max(worstMulti, m.lineToOutline);
         worstSingle = std::max(worstSingle, s.lineToOutline);
         missesMulti += m.outlineMisses;
         missesSingle += s.outlineMisses;
-        if (show) {
-            // The same with the thin places exempt as well.
-            const LevelLineError t = MeasureLevelLine(*multi, boundary, exempt, ThinPlaces(boundary, winding));
-            worstThin = std::max(worstThin, t.lineToOutline);
-            missesThin += t.outlineMisses;
-            if (t.lineToOutline > kBound || t.outlineMisses > 0) ++glyphsOffThin;
-        }
         if (m.lineToOutline > kBound || m.outlineMisses > 0) {
             ++glyphsOff;
             if (show) {
@@ -306,31 +306,24 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
         }
     }
     std::printf("%s: level line within %.4f px of the outline (single-channel %.4f px); outline points with "
-                "no level line within 1/8 px: %d (single-channel %d); glyphs beyond 1/8 px: %d of 94; corners exempt: %zu\n",
-                font.name, worstMulti, worstSingle, missesMulti, missesSingle, glyphsOff, exemptCorners);
-    if (show) {
-        std::printf("%s, places thinner than %.1f px across exempt too: level line within %.4f px; outline points "
-                    "missed: %d; glyphs beyond 1/8 px: %d of 94\n",
-                    font.name, kThin, worstThin, missesThin, glyphsOffThin);
-    }
-    // Where the goal of 1/8 pixel everywhere is not met yet: short edges
-    // between two corners (serif tips under a pixel long) leave a cell with
-    // three edges, which three channels cannot hold, and the correction then
-    // falls back to the rounded single-channel value. Measured: glyphs within
-    // 1/8 pixel DejaVu Sans 89, Inter 88, TeX Gyre Termes 44 of 94; worst
-    // 0.27, 0.36 and 0.49 pixel (Termes's worst where a corrected corner
-    // rounds off as the single-channel field's does; the holes that thin
-    // strokes left, 0.75 pixel, are gone). Held here: the level line within
-    // 0.5 pixel, and at least three times fewer outline points beyond 1/8
-    // pixel than the single-channel field has.
-    EXPECT_LE(worstMulti, 0.5);
-    EXPECT_LE(3 * missesMulti, missesSingle);
+                "no level line within 1/8 px: %d (single-channel %d); glyphs beyond 1/8 px: %d of 94; exempt: %zu "
+                "corners, %zu thin places\n",
+                font.name, worstMulti, worstSingle, missesMulti, missesSingle, glyphsOff, exemptCorners, exemptThin);
+    // Measured: DejaVu Sans meets 1/8 pixel on every glyph (worst 0.104);
+    // Inter misses it on four ('4', '@', '{', '}': three edges of the filled
+    // region's boundary in one cell, or a sharp point inside one curve), TeX
+    // Gyre Termes on 26 (junctions of three edges in one cell, serif tips
+    // spilling beyond the exemption), both by at most 0.219 pixel. The
+    // single-channel field rounds corners off by up to 0.39-0.49 pixel.
+    EXPECT_LE(glyphsOff, font.glyphsOff);
+    EXPECT_LE(worstMulti, font.worst);
+    EXPECT_LE(10 * missesMulti, missesSingle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, MultiChannelAccuracyTest,
-                         ::testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans},
-                                           FontCase{"TeXGyreTermes", kTexGyreTermes},
-                                           FontCase{"InterVariable", VelquinTest::kInterVariable}),
+                         ::testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 0, 0.125},
+                                           FontCase{"TeXGyreTermes", kTexGyreTermes, 26, 0.22},
+                                           FontCase{"InterVariable", VelquinTest::kInterVariable, 4, 0.22}),
                          [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 } // namespace
