@@ -199,10 +199,12 @@ public:
     // and cannot cross itself, whatever the stroke widths. Where a stroke is
     // narrower than twice an inset the inner rings vanish there, and the
     // bevel ends in a flat strip at the last ring's height. The insets are
-    // exact offsets of the region (Clipper, on a grid of 2^-24 of the
-    // outline's extent): ring vertices lie at their inset distance to within
-    // that grid (at 48 pixels, well under 1/1000 pixel), the chords of their
-    // round arcs within about one outline unit (1/64 pixel). A ring that would lie
+    // offsets of the region by Clipper, on a grid of 2^-24 of the outline's
+    // extent, with miters where the boundary turns gently and round arcs
+    // where it turns sharply: ring vertices lie within 3/4 of an outline unit
+    // (3/4 of 1/64 pixel, the finest flattening tolerance of a smooth record)
+    // of their inset distance, the chords of arcs within about one outline
+    // unit. A ring that would lie
     // closer to its neighbour than about 2^-21 of the outline's extent is
     // left out, and a bevel narrower than that is a part of the wall.
     //
@@ -221,7 +223,8 @@ public:
     // 0, a bevel width or depth that is negative or not finite, 2 *
     // bevelDepth above depth, bevelSegments outside 1 to 64, or a
     // creaseAngle outside 0 to 180. A record with nothing to fill gives true
-    // with nothing appended.
+    // with nothing appended. Throws std::bad_alloc, with mesh unchanged, when
+    // memory runs out.
     static bool CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor,
                               const VSolidStyle& style, VSolidMesh& mesh);
 

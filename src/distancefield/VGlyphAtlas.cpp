@@ -384,9 +384,17 @@ void VGlyphAtlas::State::Insert(const std::vector<Request>& requests, std::vecto
             glyph.v0 = static_cast<float>(glyph.y) / static_cast<float>(page.height);
             glyph.v1 = static_cast<float>(glyph.y + glyph.height) / static_cast<float>(page.height);
         }
-        SetEntry(glyph.glyphIndex, static_cast<std::uint32_t>(glyphs.size()));
+        // The entry last, and the two tables kept the same length: a failed
+        // allocation must not leave an entry pointing past either's end.
         glyphs.push_back(glyph);
-        shapes.push_back(ShapeOf(glyph));
+        try {
+            shapes.push_back(ShapeOf(glyph));
+            SetEntry(glyph.glyphIndex, static_cast<std::uint32_t>(glyphs.size() - 1));
+        } catch (...) {
+            glyphs.pop_back();
+            shapes.resize(glyphs.size());
+            throw;
+        }
     }
     // Remembered only for indices the face has: the table is as long as the
     // largest index in it, and an index from elsewhere may be any number.

@@ -101,6 +101,24 @@ bool AppendUnbevelled(const std::shared_ptr<VFontChar>& character, float divisor
 // through the mesh's pipeline; where two rings cross after all (the grid
 // could not keep them apart), the inner one goes (the outer one where the
 // inner is the last) and the bands are made again.
+// The lengths of a record's vectors, to cut it back to them.
+struct MeshSizes {
+    explicit MeshSizes(const VSolidMesh& mesh)
+        : positions(mesh.positions.size()), normals(mesh.normals.size()), texCoords(mesh.texCoords.size()),
+          faceIndices(mesh.faceIndices.size()), sideIndices(mesh.sideIndices.size())
+    {
+    }
+    void Restore(VSolidMesh& mesh) const
+    {
+        mesh.positions.resize(positions);
+        mesh.normals.resize(normals);
+        mesh.texCoords.resize(texCoords);
+        mesh.faceIndices.resize(faceIndices);
+        mesh.sideIndices.resize(sideIndices);
+    }
+    std::size_t positions, normals, texCoords, faceIndices, sideIndices;
+};
+
 bool TriangulateRings(BevelRings& rings, std::vector<std::vector<RingPoint>>& bands, std::vector<RingPoint>& face)
 {
     {
@@ -151,54 +169,15 @@ bool TriangulateRings(BevelRings& rings, std::vector<std::vector<RingPoint>>& ba
     }
 }
 
-} // namespace
-
-bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor, const VSolidStyle& style,
-                            VSolidMesh& mesh)
+// Appends the faces, the bands and the walls to solid: the rings' points
+// in output units (ring r's from ringFirst[r]), the bands' and the face's
+// triangles as TriangulateRings gave them.
+void WriteBevelledSolid(const BevelRings& rings, const std::vector<std::vector<RingPoint>>& bands,
+                        const std::vector<RingPoint>& face, const std::vector<std::size_t>& ringFirst,
+                        const std::vector<vqk::Vector2>& planar, const VSolidStyle& style, VSolidMesh& solid)
 {
-    if (!character || !character->outline || character->outline->points.empty() ||
-        SolidStyleProblem(divisor, style) != nullptr) {
-        return false;
-    }
-    if (style.bevelWidth == 0.0f || style.bevelDepth == 0.0f) {
-        return AppendUnbevelled(character, divisor, style, mesh);
-    }
-    BevelRings rings;
-    const double width = static_cast<double>(style.bevelWidth) * std::fabs(static_cast<double>(divisor));
-    if (!MakeBevelRings(*character->outline, width, style.bevelSegments, rings)) {
-        return false;
-    }
-    if (rings.rings.front().PathCount() == 0) {
-        return true; // nothing to fill
-    }
-    std::vector<std::vector<RingPoint>> bands;
-    std::vector<RingPoint> face;
-    if (rings.rings.size() == 1 || !TriangulateRings(rings, bands, face)) {
-        // Narrower than the grid can show: the bevel is a part of the wall.
-        return AppendUnbevelled(character, divisor, style, mesh);
-    }
-
-    // The rings' points in output units, ring after ring.
     const std::size_t ringCount = rings.rings.size();
-    std::vector<std::size_t> ringFirst(ringCount + 1, 0);
-    for (std::size_t r = 0; r < ringCount; ++r) ringFirst[r + 1] = ringFirst[r] + rings.rings[r].PointCount();
     const std::size_t pointCount = ringFirst[ringCount];
-    std::vector<vqk::Vector2> planar(pointCount);
-    const double unitsPerGrid = 1.0 / rings.gridPerUnit;
-    for (std::size_t r = 0; r < ringCount; ++r) {
-        const GridPaths& ring = rings.rings[r];
-        for (std::size_t i = 0; i < ring.PointCount(); ++i) {
-            const auto x = static_cast<float>(ring.xy[2 * i] * unitsPerGrid);
-            const auto y = static_cast<float>(ring.xy[2 * i + 1] * unitsPerGrid);
-            planar[ringFirst[r] + i] = vqk::Vector2(x / divisor, y / divisor);
-            if (!std::isfinite(planar[ringFirst[r] + i].x) || !std::isfinite(planar[ringFirst[r] + i].y)) {
-                return false;
-            }
-        }
-    }
-
-    // Nothing fails from here on: the solid goes straight into the record.
-    VSolidMesh& solid = mesh;
     // Faces: front at z = 0, back at z = -depth turned over.
     {
         const auto lastRing = ringFirst[ringCount - 1];
@@ -307,7 +286,63 @@ bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float d
     }
     sides.mirrorOf.resize(sides.triangles.size() / 3, SideSurface::kNoMirror);
     EmitSides(sides, style.creaseAngle, solid);
+}
 
+} // namespace
+
+bool VFontFT::CharTo3DSolid(const std::shared_ptr<VFontChar>& character, float divisor, const VSolidStyle& style,
+                            VSolidMesh& mesh)
+{
+    if (!character || !character->outline || character->outline->points.empty() ||
+        SolidStyleProblem(divisor, style) != nullptr) {
+        return false;
+    }
+    if (style.bevelWidth == 0.0f || style.bevelDepth == 0.0f) {
+        return AppendUnbevelled(character, divisor, style, mesh);
+    }
+    BevelRings rings;
+    const double width = static_cast<double>(style.bevelWidth) * std::fabs(static_cast<double>(divisor));
+    if (!MakeBevelRings(*character->outline, width, style.bevelSegments, rings)) {
+        return false;
+    }
+    if (rings.rings.front().PathCount() == 0) {
+        return true; // nothing to fill
+    }
+    std::vector<std::vector<RingPoint>> bands;
+    std::vector<RingPoint> face;
+    if (rings.rings.size() == 1 || !TriangulateRings(rings, bands, face)) {
+        // Narrower than the grid can show: the bevel is a part of the wall.
+        return AppendUnbevelled(character, divisor, style, mesh);
+    }
+
+    // The rings' points in output units, ring after ring.
+    const std::size_t ringCount = rings.rings.size();
+    std::vector<std::size_t> ringFirst(ringCount + 1, 0);
+    for (std::size_t r = 0; r < ringCount; ++r) ringFirst[r + 1] = ringFirst[r] + rings.rings[r].PointCount();
+    const std::size_t pointCount = ringFirst[ringCount];
+    std::vector<vqk::Vector2> planar(pointCount);
+    const double unitsPerGrid = 1.0 / rings.gridPerUnit;
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const GridPaths& ring = rings.rings[r];
+        for (std::size_t i = 0; i < ring.PointCount(); ++i) {
+            const auto x = static_cast<float>(ring.xy[2 * i] * unitsPerGrid);
+            const auto y = static_cast<float>(ring.xy[2 * i + 1] * unitsPerGrid);
+            planar[ringFirst[r] + i] = vqk::Vector2(x / divisor, y / divisor);
+            if (!std::isfinite(planar[ringFirst[r] + i].x) || !std::isfinite(planar[ringFirst[r] + i].y)) {
+                return false;
+            }
+        }
+    }
+
+    // The solid goes straight into the record; an allocation failing on the
+    // way takes it back to what it held (CharTo3DSolid's promise).
+    const MeshSizes before(mesh);
+    try {
+        WriteBevelledSolid(rings, bands, face, ringFirst, planar, style, mesh);
+    } catch (...) {
+        before.Restore(mesh);
+        throw;
+    }
     return true;
 }
 
