@@ -144,15 +144,36 @@ bool PairPaths(const GridPaths& outer, const GridPaths& inner, std::vector<std::
         return true;
     }
     const std::vector<PathBox> outerBoxes = PathBoxes(outer), innerBoxes = PathBoxes(inner);
+    // A partner's box overlaps the path's along x, so only the outer paths
+    // whose left edge lies within the widest outer box of the path's are
+    // looked at: glyphs of thousands of contours pair without comparing
+    // every two.
+    std::vector<std::uint32_t> byLeft(outer.PathCount());
+    std::int64_t widest = 0;
+    for (std::uint32_t p = 0; p < byLeft.size(); ++p) {
+        byLeft[p] = p;
+        widest = std::max(widest, outerBoxes[p].highX - outerBoxes[p].lowX);
+    }
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return outerBoxes[a].lowX < outerBoxes[b].lowX; });
+    const auto firstLeftOf = [&](std::int64_t x) {
+        return std::lower_bound(byLeft.begin(), byLeft.end(), x,
+                                [&](std::uint32_t p, std::int64_t value) { return outerBoxes[p].lowX < value; });
+    };
     std::vector<std::uint8_t> taken(outer.PathCount(), 0);
     partner.assign(inner.PathCount(), 0);
     for (std::size_t q = 0; q < inner.PathCount(); ++q) {
         const PathBox& box = innerBoxes[q];
+        const auto first = firstLeftOf(box.lowX - widest);
+        const auto last = std::upper_bound(first, byLeft.end(), box.highX, [&](std::int64_t value, std::uint32_t p) {
+            return value < outerBoxes[p].lowX;
+        });
         std::size_t found = outer.PathCount();
         int candidates = 0;
         for (int pass = 0; pass < 2 && candidates != 1; ++pass) {
             candidates = 0;
-            for (std::size_t p = 0; p < outer.PathCount(); ++p) {
+            for (auto at = first; at != last; ++at) {
+                const std::size_t p = *at;
                 const PathBox& other = outerBoxes[p];
                 if (other.counterClockwise != box.counterClockwise) continue;
                 if (box.counterClockwise ? !other.Holds(box) : !box.Holds(other)) continue;
