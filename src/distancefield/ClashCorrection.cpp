@@ -131,14 +131,26 @@ private:
         columns = std::max(1, static_cast<int>(std::ceil(grid.width / kSquare)));
         rows = std::max(1, static_cast<int>(std::ceil(grid.height / kSquare)));
         start.assign(static_cast<std::size_t>(columns) * rows + 1, 0);
+        // The squares within kReach of the piece itself, row by row (its
+        // box would file a long diagonal piece in a square number of them).
         auto forEachSquare = [&](const ColouredPiece& piece, auto visit) {
-            const double x0 = std::min(piece.ax, piece.bx) - grid.originX - kReach;
-            const double x1 = std::max(piece.ax, piece.bx) - grid.originX + kReach;
-            const double y0 = std::min(piece.ay, piece.by) - grid.originY - kReach;
-            const double y1 = std::max(piece.ay, piece.by) - grid.originY + kReach;
-            const int i0 = Clamped(std::floor(x0 / kSquare), 0, columns), i1 = Clamped(std::floor(x1 / kSquare), -1, columns - 1);
-            const int j0 = Clamped(std::floor(y0 / kSquare), 0, rows), j1 = Clamped(std::floor(y1 / kSquare), -1, rows - 1);
+            const double ax = piece.ax - grid.originX, ay = piece.ay - grid.originY;
+            const double dx = piece.bx - piece.ax, dy = piece.by - piece.ay;
+            const int j0 = Clamped(std::floor((std::min(ay, ay + dy) - kReach) / kSquare), 0, rows);
+            const int j1 = Clamped(std::floor((std::max(ay, ay + dy) + kReach) / kSquare), -1, rows - 1);
             for (int j = j0; j <= j1; ++j) {
+                // The part of the piece within kReach of row j, along y.
+                const double low = j * kSquare - kReach, high = (j + 1) * kSquare + kReach;
+                double t0 = 0.0, t1 = 1.0;
+                if (dy != 0.0) {
+                    const double u = (low - ay) / dy, v = (high - ay) / dy;
+                    t0 = std::max(0.0, std::min(u, v));
+                    t1 = std::min(1.0, std::max(u, v));
+                    if (t0 > t1) continue;
+                }
+                const double xa = ax + t0 * dx, xb = ax + t1 * dx;
+                const int i0 = Clamped(std::floor((std::min(xa, xb) - kReach) / kSquare), 0, columns);
+                const int i1 = Clamped(std::floor((std::max(xa, xb) + kReach) / kSquare), -1, columns - 1);
                 for (int i = i0; i <= i1; ++i) visit(static_cast<std::size_t>(j) * columns + i);
             }
         };

@@ -56,6 +56,11 @@ struct LoopScratch {
 
 // Marks in `corners` the tight curves of a loop of n pieces; scratch.turn[i]
 // is the turn at the start of piece i from the piece before it.
+// At most this many pieces either side are summed: more within kTightArc
+// only a dense or hostile outline gives, and the sum would make the pass
+// quadratic in them.
+constexpr std::size_t kTightPieces = 64;
+
 void TightCurves(const ColouredPiece* loop, std::size_t n, LoopScratch& scratch, std::vector<char>& corners)
 {
     if (n < 4) return;
@@ -79,14 +84,14 @@ void TightCurves(const ColouredPiece* loop, std::size_t n, LoopScratch& scratch,
         // The turns at the starts of the pieces within kTightArc before and
         // after, up to a corner.
         double arc = length[(i + n - 1) % n];
-        for (std::size_t k = 1; k < n && arc <= kTightArc; ++k) {
+        for (std::size_t k = 1; k < std::min(n, kTightPieces) && arc <= kTightArc; ++k) {
             const std::size_t j = (i + n - k) % n;
             if (corners[j]) break;
             sum += signedTurn[j];
             arc += length[(j + n - 1) % n];
         }
         arc = length[i];
-        for (std::size_t k = 1; k < n && arc <= kTightArc; ++k) {
+        for (std::size_t k = 1; k < std::min(n, kTightPieces) && arc <= kTightArc; ++k) {
             const std::size_t j = (i + k) % n;
             if (corners[j]) break;
             sum += signedTurn[j];
@@ -340,6 +345,12 @@ struct PiecePair {
     double weight;
 };
 
+// The most comparisons and pairs NearPieces makes (about 0.1 s and 24 MB).
+// Measured, the densest glyphs make 150,000 and 31,000 (TeX Gyre Termes
+// at 8 pixels, 630 pieces): the bounds only stop outlines far denser.
+constexpr std::size_t kMostComparisons = std::size_t(1) << 24;
+constexpr std::size_t kMostPairs = std::size_t(1) << 20;
+
 // How squarely two pieces of one run must face each other (minus the cosine
 // of the angle between them) for the run to count as folded: the chords of
 // a curve turn less between neighbours.
@@ -369,6 +380,10 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
     }
     std::sort(extents.begin(), extents.end());
     std::vector<PiecePair> pairs;
+    // Pieces packed denser than any glyph's (a hostile outline, thousands of
+    // pieces within a pixel) would make every two a pair: past these bounds
+    // the rest go unweighed and the colouring keeps to what was found.
+    std::size_t comparisonsLeft = kMostComparisons;
     auto pointToPiece = [](double x, double y, const ColouredPiece& q) {
         const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
         const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
@@ -382,6 +397,7 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
         const double px = p.bx - p.ax, py = p.by - p.ay, pLength = length[e.piece];
         const std::size_t r = runOf[e.piece];
         for (std::size_t b = a + 1; b < n && extents[b].lowX <= high; ++b) {
+            if (comparisonsLeft-- == 0) return pairs;
             const Extent& f = extents[b];
             if (f.highY < pLow || f.lowY > pHigh) continue;
             const std::size_t other = f.piece, s = runOf[other];
@@ -398,6 +414,7 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
             if (!(squared < kNear * kNear)) continue;
             const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * opposed / lengths;
             pairs.push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
+            if (pairs.size() == kMostPairs) return pairs;
         }
     }
     return pairs;
@@ -593,9 +610,12 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
     }
     // Branch and bound from the greedy colouring, in loop order (so that a
     // run's previous run is chosen before it), within a budget of steps.
+    // The greedy colouring's weight as the search counts it: a pair of two
+    // fixed runs is the same in every colouring, and counted in none.
     double bound = 0.0;
     for (const auto& pair : pairs) {
         const std::size_t a = pair.first.first, b = pair.first.second;
+        if (colour[a] >= 3 && colour[b] >= 3) continue;
         const bool alike = colour[a] >= 3 ? colour[b] >= 3 ? colour[a] == colour[b] : same(a, colour[b]) : same(b, colour[a]);
         if (alike == (pair.second > 0.0)) bound += std::fabs(pair.second);
     }

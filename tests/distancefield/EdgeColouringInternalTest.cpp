@@ -267,3 +267,24 @@ TEST(EdgeColouringTest, RepeatedPieceLeavesTheLoopClosed)
 }
 
 } // namespace
+
+namespace {
+
+// Pieces packed far denser than any glyph's: a loop of 20,000 around a
+// circle of 0.6 pixel, where every two face each other within the near
+// distance. The colouring bounds its comparisons and pairs, so it finishes
+// (it once took minutes and gigabytes here) and still colours every piece.
+TEST(EdgeColouring, DenseLoopIsColouredWithinBounds)
+{
+    constexpr int kPieces = 20000;
+    std::vector<Point> points;
+    for (int k = 0; k < kPieces; ++k) {
+        const double angle = 6.283185307179586 * k / kPieces;
+        points.push_back({0.6 * std::cos(angle), 0.6 * std::sin(angle)});
+    }
+    const std::vector<ColouredPiece> coloured = Coloured(Loop(points, std::vector<bool>(kPieces, true)));
+    ASSERT_EQ(coloured.size(), static_cast<std::size_t>(kPieces));
+    for (const ColouredPiece& piece : coloured) ASSERT_NE(piece.channels, 0u);
+}
+
+} // namespace
