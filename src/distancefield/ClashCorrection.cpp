@@ -188,9 +188,12 @@ constexpr double kProofClearance = 1.0 / 16.0;
 // times, how far beyond kLineTolerance the median's distance is from the
 // exact one (a corner rounded off moves the line without changing a side at
 // these points). A change that clears a clash may put the line off by kSlack
-// (pixels, summed over the points) more than before.
+// (pixels, summed over the points) more than before. Measured on TeX Gyre
+// Termes: kNear from 0.1 to 0.35 pixel alike, its '$' 65 outline points
+// missed (100 with 0.375 to 0.5) and 0.146 px off (0.163); under 0.1 its
+// worst glyph 0.28 px off; DejaVu Sans and Inter alike throughout.
 constexpr double kLineTolerance = 1.0 / 32.0;
-constexpr double kNear = 0.5;
+constexpr double kNear = 0.25;
 constexpr double kNearWeight = 1.0;
 constexpr double kSlack = 0.05;
 

@@ -671,6 +671,16 @@ void ChooseColours(std::vector<Run>& runs, const std::vector<std::pair<std::pair
 constexpr double kShortEdge = 1.4;
 constexpr double kJoinTurn = 1.1;
 
+// A run shorter still, under kTipEdge pixels, is the flat end of a point
+// (the tip of a brace, where its two arms meet): joined as well where its
+// gentler corner turns less than kTipTurn radians. Its third colour sat in
+// the cell of the point, where the arms' colours bent the median off the
+// outline by 0.22 px. Measured on Inter ('}': off by 0.219 px, then within
+// 1/8; outline points missed 110, with this 69); TeX Gyre Termes and DejaVu
+// Sans unchanged, with a tip up to 0.9 px Termes misses more.
+constexpr double kTipEdge = 0.7;
+constexpr double kTipTurn = 1.45;
+
 void JoinShortRuns(std::vector<Run>& runs, const std::vector<ColouredPiece>& pieces,
                    const std::vector<std::pair<std::pair<std::size_t, std::size_t>, double>>& pairs)
 {
@@ -690,7 +700,8 @@ void JoinShortRuns(std::vector<Run>& runs, const std::vector<ColouredPiece>& pie
         const double turnB = Turn(pieces[run.first + run.count - 1], pieces[runs[run.next].first]);
         const std::size_t with = turnA < turnB ? run.previous : run.next;
         const std::size_t other = turnA < turnB ? run.next : run.previous;
-        if (!(std::min(turnA, turnB) < kJoinTurn) || chosen[with] == chosen[other]) continue;
+        const double gentler = std::min(turnA, turnB);
+        if (!(gentler < (length < kTipEdge ? kTipTurn : kJoinTurn)) || chosen[with] == chosen[other]) continue;
         bool facing = false;
         for (const auto& pair : pairs) {
             const std::size_t a = pair.first.first, b = pair.first.second;

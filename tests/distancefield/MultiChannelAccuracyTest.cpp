@@ -310,11 +310,12 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
                 "corners, %zu thin places\n",
                 font.name, worstMulti, worstSingle, missesMulti, missesSingle, glyphsOff, exemptCorners, exemptThin);
     // Measured: DejaVu Sans meets 1/8 pixel on every glyph (worst 0.104);
-    // Inter misses it on four ('4', '@', '{', '}': three edges of the filled
-    // region's boundary in one cell, or a sharp point inside one curve), TeX
-    // Gyre Termes on 26 (junctions of three edges in one cell, serif tips
-    // spilling beyond the exemption), both by at most 0.219 pixel. The
-    // single-channel field rounds corners off by up to 0.39-0.49 pixel.
+    // Inter misses it on three ('4', '@', '{': three edges of the filled
+    // region's boundary in one cell, or a sharp point inside one curve) by
+    // at most 0.204 pixel, TeX Gyre Termes on 26 (junctions of three edges
+    // in one cell, serif tips spilling beyond the exemption) by at most
+    // 0.219. The single-channel field rounds corners off by up to 0.39-0.49
+    // pixel.
     EXPECT_LE(glyphsOff, font.glyphsOff);
     EXPECT_LE(worstMulti, font.worst);
     EXPECT_LE(10 * missesMulti, missesSingle);
@@ -323,7 +324,7 @@ TEST_P(MultiChannelAccuracyTest, MagnifiedMedianFollowsTheOutlineOnEveryAsciiCha
 INSTANTIATE_TEST_SUITE_P(Fonts, MultiChannelAccuracyTest,
                          ::testing::Values(FontCase{"DejaVuSans", VelquinTest::kDejaVuSans, 0, 0.125},
                                            FontCase{"TeXGyreTermes", kTexGyreTermes, 26, 0.22},
-                                           FontCase{"InterVariable", VelquinTest::kInterVariable, 4, 0.22}),
+                                           FontCase{"InterVariable", VelquinTest::kInterVariable, 3, 0.21}),
                          [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 } // namespace
