@@ -148,12 +148,12 @@ void PlaceText(benchmark::State& state, const BenchFont& font)
     const Velquin::VTextLayout layout = opened->LayOutText(kParagraph);
     Velquin::VGlyphAtlas atlas(opened, static_cast<int>(layout.pixelSize), Velquin::VGlyphAtlasKind::Msdf,
                                kMultiChannelSpread, 1024, 1024, 2);
-    // The first call renders the glyphs; the second takes glibc's one-time
-    // merging of the small blocks that rendering freed (malloc_consolidate,
-    // run by the first large allocation after them), which a frame loop pays
-    // once, not every frame. The counted pass is the steady state.
-    atlas.PlaceText(layout);
-    atlas.PlaceText(layout);
+    // The first call renders the glyphs; the next ones take glibc's one-time
+    // tidying of the small blocks that rendering freed (the first large
+    // allocation after them merges them, the next sorts them into bins),
+    // which a frame loop pays once, not every frame. The counted pass is the
+    // steady state, each call's vector taking the block the last one freed.
+    for (int warmUp = 0; warmUp < 4; ++warmUp) atlas.PlaceText(layout);
     for (auto _ : state) {
         const CountedPass counted;
         benchmark::DoNotOptimize(atlas.PlaceText(layout));
