@@ -8,12 +8,13 @@
 #include <velquin/VFontFT.h>
 #include <velquin/VFontLibraryFT.h>
 
+#include "ReplacedAllocation.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -23,37 +24,11 @@ std::atomic<std::size_t> failingSize{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+bool FailThisAllocation(std::size_t size)
 {
     std::size_t expected = size;
-    if (size != 0 && failingSize.compare_exchange_strong(expected, 0)) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
+    return size != 0 && failingSize.compare_exchange_strong(expected, 0);
 }
-
-// GCC, optimising with the sanitizers, sees operator new's result reach
-// free() here and calls it a mismatch; the pair above and below is the
-// matching malloc and free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 

@@ -8,12 +8,13 @@
 #include <velquin/VFontLibraryFT.h>
 #include <velquin/VSolidMesh.h>
 
+#include "ReplacedAllocation.h"
 #include "TestFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -23,36 +24,10 @@ std::atomic<long long> allocationsLeft{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+bool FailThisAllocation(std::size_t)
 {
-    if (allocationsLeft.load() > 0 && allocationsLeft.fetch_sub(1) == 1) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
+    return allocationsLeft.load() > 0 && allocationsLeft.fetch_sub(1) == 1;
 }
-
-// GCC, optimising with the sanitizers, sees operator new's result reach
-// free() here and calls it a mismatch; the pair above and below is the
-// matching malloc and free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
