@@ -505,9 +505,14 @@ void CorrectClashes(const std::vector<ColouredPiece>& pieces, const DistanceGrid
         }
     }
     // A corrected pixel changes the cells around it: those are looked at
-    // again, until none changes (each change of a pixel either makes the
-    // line strictly less off or is one of a few allowed once per pixel).
-    for (std::size_t done = 0; done < corrected.size(); ++done) {
+    // again, until none changes (a change either makes the line less off or
+    // clears a clash within the slack, or is one of a few allowed once per
+    // pixel). Changes within the slack could in principle take turns
+    // between two cells for ever: the looking again stops after a number of
+    // changes no glyph comes near (measured, at most 0.09 a pixel, at 8
+    // pixels; here 16).
+    const std::size_t mostChanges = 16 * count + 64;
+    for (std::size_t done = 0; done < corrected.size() && corrected.size() < mostChanges; ++done) {
         const int i = static_cast<int>(corrected[done] % static_cast<std::size_t>(width));
         const int j = static_cast<int>(corrected[done] / static_cast<std::size_t>(width));
         for (int cj = std::max(0, j - 1); cj <= std::min(height - 2, j); ++cj) {
