@@ -336,6 +336,17 @@ constexpr double kNear = 1.25;
 // (at worst the greedy one it starts from) is kept.
 constexpr int kSearchSteps = 4096;
 
+// The squared distance from (x, y) to a piece, and in `along` (where given)
+// how far along it, 0 to 1, the nearest point lies.
+double SquaredToPiece(double x, double y, const ColouredPiece& q, double* along = nullptr)
+{
+    const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
+    const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
+    if (along != nullptr) *along = t;
+    const double ex = px - t * dx, ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
 // Two pieces that face each other within kNear, and how much. Two of one
 // run: the run folds back on itself there (the two sides of a petal, of a
 // tapered stroke end or of a serif without corners), and is cut between
@@ -384,12 +395,6 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
     // pieces within a pixel) would make every two a pair: past these bounds
     // the rest go unweighed and the colouring keeps to what was found.
     std::size_t comparisonsLeft = kMostComparisons;
-    auto pointToPiece = [](double x, double y, const ColouredPiece& q) {
-        const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
-        const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
-        const double ex = px - t * dx, ey = py - t * dy;
-        return ex * ex + ey * ey;
-    };
     for (std::size_t a = 0; a < n; ++a) {
         const Extent& e = extents[a];
         const ColouredPiece& p = pieces[e.piece];
@@ -409,8 +414,8 @@ std::vector<PiecePair> NearPieces(const std::vector<ColouredPiece>& pieces, cons
             // stroke or of a gap run opposite ways.
             const double opposed = -(px * qx + py * qy), lengths = pLength * qLength;
             if (!(opposed > (r == s ? kFolded * lengths : 0.0))) continue;
-            const double squared = std::min({pointToPiece(p.ax, p.ay, q), pointToPiece(p.bx, p.by, q),
-                                             pointToPiece(q.ax, q.ay, p), pointToPiece(q.bx, q.by, p)});
+            const double squared = std::min({SquaredToPiece(p.ax, p.ay, q), SquaredToPiece(p.bx, p.by, q),
+                                             SquaredToPiece(q.ax, q.ay, p), SquaredToPiece(q.bx, q.by, p)});
             if (!(squared < kNear * kNear)) continue;
             const double weight = std::min(pLength, qLength) * (1.0 - std::sqrt(squared) / kNear) * opposed / lengths;
             pairs.push_back({std::min(e.piece, other), std::max(e.piece, other), weight});
@@ -507,12 +512,12 @@ void KeepRoots(const std::vector<Run>& runs, const std::vector<ColouredPiece>& p
     auto toRun = [&](double x, double y, const Run& r, double& nearX, double& nearY) {
         double best = HUGE_VAL;
         for (std::size_t i = r.first; i < r.first + r.count; ++i) {
-            const ColouredPiece& q = pieces[i];
-            const double dx = q.bx - q.ax, dy = q.by - q.ay, px = x - q.ax, py = y - q.ay;
-            const double t = std::min(1.0, std::max(0.0, (px * dx + py * dy) / (dx * dx + dy * dy)));
-            const double qx = q.ax + t * dx, qy = q.ay + t * dy;
-            const double d = (x - qx) * (x - qx) + (y - qy) * (y - qy);
-            if (d < best) best = d, nearX = qx, nearY = qy;
+            double t = 0.0;
+            const double d = SquaredToPiece(x, y, pieces[i], &t);
+            if (d < best) {
+                const ColouredPiece& q = pieces[i];
+                best = d, nearX = q.ax + t * (q.bx - q.ax), nearY = q.ay + t * (q.by - q.ay);
+            }
         }
         return std::sqrt(best);
     };

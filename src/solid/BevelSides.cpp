@@ -131,7 +131,7 @@ void EmitSides(const SideSurface& surface, float creaseAngle, VSolidMesh& mesh)
         // Where every normal lies within half the crease angle of their
         // mean, any two lie within the crease angle of each other: the
         // point's triangles (a fan around it) make one group.
-        if (!seam && count > 0) {
+        if (!seam) {
             Direction mean;
             for (std::uint32_t i = 0; i < count; ++i) {
                 const Direction& n = normal[corners[i] / 3];
